@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "byte_source.h"
+#include "line_reader.h"
+
+namespace quarnel {
+
+// Two numbered holders of one open file each, shared by the whole program: slot 1 holds the
+// file being scanned, slot 2 the file being counted.
+class FileSlots {
+public:
+    static constexpr int kScanSlot = 1;
+    static constexpr int kCountSlot = 2;
+
+    explicit FileSlots(SourceOpener opener = openFileSource);
+
+    // The program's slots.
+    static FileSlots& program();
+
+    // Opens path into slot; ScanFailure 55 when the slot holds a file, or the open failure.
+    void open(int slot, const std::string& path);
+    // The reader in slot, shared so a reader stays alive while its lines are in use even if
+    // the slot is closed meanwhile. ScanFailure 52 when the slot holds no file.
+    std::shared_ptr<LineReader> reader(int slot) const;
+    // Closing an empty slot does nothing.
+    void close(int slot);
+    bool isOpen(int slot) const;
+
+    void setOpener(SourceOpener opener) { opener_ = std::move(opener); }
+
+private:
+    SourceOpener opener_;
+    std::array<std::shared_ptr<LineReader>, 2> slots_;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "file_slots.h"
+#include "results_text.h"
+#include "scan_list.h"
+#include "surface.h"
+
+namespace quarnel {
+
+// The scan run behind the scan button: the start/stop command, the state word's toggle, the
+// run over the scan list and the counting pass. The window owns one and hands it itself as
+// the surface; the scan list and the results text live here and outlive a run.
+class Scanner {
+public:
+    explicit Scanner(Surface& surface, FileSlots& slots = FileSlots::program());
+
+    // The click handling of bnScan (and Esc).
+    void startStop();
+    void toggleBn();
+    void scanMailAdd(std::string_view sepVal);
+    void progInit(std::size_t fCtr);
+
+    const ScanList& fileNames() const { return fileNames_; }
+    const ResultsText& foundMails() const { return foundMails_; }
+    // True while a run is under way (also inside a nested start).
+    bool running() const { return runDepth_ > 0; }
+
+private:
+    Surface& surface_;
+    FileSlots& slots_;
+    ScanList fileNames_;
+    ResultsText foundMails_;
+    int runDepth_ = 0;
+};
+
+}  // namespace quarnel

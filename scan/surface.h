@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quarnel {
+
+enum class BoxIcon { None, Critical, Information };
+
+// Everything of the window that a scan run reads or writes. The window implements it with
+// its widgets; the engine's tests use a recording fake.
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    // Read.
+    virtual std::string sourceText() const = 0;  // text of txtFileScan, UTF-8
+    virtual bool commaSelected() const = 0;      // mailSepOpComma
+    virtual std::string runState() const = 0;    // state word carried by bnScan
+
+    // Written.
+    virtual void setRunState(std::string_view word) = 0;
+    virtual void setCaption(std::string_view caption) = 0;
+    virtual void setTitle(std::string_view title) = 0;
+    virtual void setStatus(std::string_view text) = 0;
+    virtual void setProgressShown(bool shown) = 0;
+    virtual void setProgressMaximum(std::int64_t maximum) = 0;
+    virtual void setProgressValue(std::int64_t value) = 0;
+    virtual void setResults(std::string_view text) = 0;  // txtDisplayBox
+
+    // A modal box with a single OK button; returns when dismissed. An empty title shows the
+    // application title.
+    virtual void showMessage(std::string_view text, std::string_view title, BoxIcon icon) = 0;
+
+    // The per-line scan's yield: let the event loop process what is pending.
+    virtual void pumpEvents() = 0;
+    virtual void pumpEvents(std::uint64_t times) {
+        for (; times > 0; --times) pumpEvents();
+    }
+
+    // Offered between lines and during the counting pass so the window never goes unserved
+    // for long; the surface decides, by time, whether to serve the event loop now.
+    virtual void offerEvents() = 0;
+};
+
+}  // namespace quarnel

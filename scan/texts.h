@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace quarnel::texts {
+
+inline constexpr std::string_view kAppTitle = "Quarnel's Email Extractor";
+inline constexpr std::string_view kInitialCaption = "Start Scan";
+inline constexpr std::string_view kStopCaption = "Click here to stop the scan";
+inline constexpr std::string_view kStartCaption = "Click here to start the scan";
+inline constexpr std::string_view kStateStart = "start";
+inline constexpr std::string_view kStateStop = "stop";
+inline constexpr std::string_view kFailureNotice = "togbn called by error";
+inline constexpr std::string_view kFailureTitle = "Error encountered";
+inline constexpr std::string_view kDoneAfterFailure = "Done ";
+
+}  // namespace quarnel::texts
