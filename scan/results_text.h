@@ -44,6 +44,7 @@ private:
         std::uint64_t next;      // 1 + index of the next entry of the same key, 0 ends
     };
 
+    void indexRange(std::size_t begin, std::size_t end);
     void indexToken(std::size_t begin, std::size_t end);
     void insertKey(std::uint64_t key, std::uint64_t atOffset);
     void growTable();
@@ -51,7 +52,7 @@ private:
     bool searchText(std::string_view piece) const;
 
     std::string text_;
-    std::size_t blankPrefix_ = 0;  // length of the leading run of spaces, while all spaces
+    std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
     // Open-addressed table of window keys; see results_text.cpp for what a key covers.
     std::vector<Slot> slots_;
     std::size_t usedSlots_ = 0;
