@@ -8,31 +8,32 @@
 // characters with exactly one "@", parted by separators that hold no address character. A
 // piece of address characters with one "@", L "@" R, therefore occurs in the text exactly
 // when some address L' "@" R' has L as a suffix of L' and R as a prefix of R', and then that
-// address shares the "window" of the piece: the last min(|L|, 4) characters before the "@"
-// and the first 4 after it (for |R| >= 4). Every address is filed under the windows of its
-// own first four suffix lengths; a query looks up its one window and checks the few
-// addresses filed there. Whatever the index does not cover (short right-hand parts, pieces
-// without an "@", texts that are no such list) is answered by searching the text.
+// address shares the "window" of the piece: its last min(|L|, 8) characters before the "@"
+// and its first 4 after it (for |R| >= 4). Every address is filed under the windows of its
+// first eight suffix lengths; a query looks up its one window and checks the few addresses
+// filed there against the text. Whatever the index does not cover (short right-hand parts,
+// pieces without an "@", texts that are no such list) is answered by searching the text.
 
 namespace quarnel {
 namespace {
 
-constexpr std::size_t kWindowSide = 4;
+constexpr std::size_t kLeftWindow = 8;
+constexpr std::size_t kRightWindow = 4;
 constexpr std::size_t kCachedPieceLimit = 256;
+// Entries hold 32-bit offsets; a larger text is answered by searching it.
+constexpr std::size_t kIndexedTextLimit = 0xFFFFFFF0u;
 
-// Packs a window into a key without loss: at most 8 seven-bit characters and the lengths.
-std::uint64_t windowKey(std::string_view left, std::string_view right) {
-    std::uint64_t key = left.size();
-    for (char c : left) key = (key << 7) | static_cast<unsigned char>(c);
-    for (char c : right) key = (key << 7) | static_cast<unsigned char>(c);
-    return (key << 3) | right.size();
+std::uint64_t mixIn(std::uint64_t hash, unsigned char c) {
+    hash = (hash ^ c) * 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 29);
 }
 
-std::uint64_t mix(std::uint64_t key) {
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdULL;
-    key ^= key >> 33;
-    return key;
+// The hash of the right window, then the left side read backwards one character at a time,
+// so the keys of all suffix lengths come out of one pass.
+std::uint64_t rightWindowHash(std::string_view right) {
+    std::uint64_t hash = 0x243F6A8885A308D3ULL + right.size();
+    for (char c : right) hash = mixIn(hash, static_cast<unsigned char>(c));
+    return mixIn(hash, '@');
 }
 
 }  // namespace
@@ -100,29 +101,38 @@ void ResultsText::indexToken(std::size_t begin, std::size_t end) {
     }
     const std::string_view left = token.substr(0, at);
     const std::string_view right = token.substr(at + 1);
-    if (right.size() < kWindowSide) return;  // covered by the search
-    const std::string_view rightWindow = right.substr(0, kWindowSide);
-    const std::size_t sides = std::min(left.size(), kWindowSide);
+    if (right.size() < kRightWindow) return;  // covered by the search
+    if (end > kIndexedTextLimit) {
+        indexUsable_ = false;
+        return;
+    }
+    std::uint64_t hash = rightWindowHash(right.substr(0, kRightWindow));
+    const std::size_t sides = std::min(left.size(), kLeftWindow);
     for (std::size_t i = 1; i <= sides; ++i) {
-        insertKey(windowKey(left.substr(left.size() - i), rightWindow), begin + at);
+        hash = mixIn(hash, static_cast<unsigned char>(left[left.size() - i]));
+        insertKey(hash, static_cast<std::uint32_t>(begin + at));
     }
 }
 
-void ResultsText::insertKey(std::uint64_t key, std::uint64_t atOffset) {
+void ResultsText::insertKey(std::uint64_t hash, std::uint32_t atOffset) {
     if ((usedSlots_ + 1) * 2 > slots_.size()) growTable();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = mix(key) & mask;; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.head == 0) {
-            ++usedSlots_;
-            slot.key = key;
-        } else if (slot.key != key) {
-            continue;
-        }
-        entries_.push_back({atOffset, slot.head});
-        slot.head = entries_.size();
-        return;
+    Slot& slot = slots_[findSlot(hash)];
+    if (slot.head == 0) {
+        ++usedSlots_;
+        slot.tag = static_cast<std::uint32_t>(hash >> 32);
     }
+    entries_.push_back({atOffset, slot.head});
+    slot.head = static_cast<std::uint32_t>(entries_.size());
+}
+
+// The slot holding the hash's tag, or the empty slot where it would go. Keys that share a
+// tag share a slot; the check against the text sorts them out.
+std::size_t ResultsText::findSlot(std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    std::size_t i = tag & mask;
+    while (slots_[i].head != 0 && slots_[i].tag != tag) i = (i + 1) & mask;
+    return i;
 }
 
 void ResultsText::growTable() {
@@ -131,7 +141,7 @@ void ResultsText::growTable() {
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.head == 0) continue;
-        std::size_t i = mix(slot.key) & mask;
+        std::size_t i = slot.tag & mask;
         while (slots_[i].head != 0) i = (i + 1) & mask;
         slots_[i] = slot;
     }
@@ -143,7 +153,7 @@ bool ResultsText::contains(std::string_view piece) const {
         const std::size_t at = piece.find('@');
         if (at != std::string_view::npos) {
             if (piece.find('@', at + 1) != std::string_view::npos) return false;
-            if (at > 0 && piece.size() - at - 1 >= kWindowSide) return indexedContains(piece, at);
+            if (at > 0 && piece.size() - at - 1 >= kRightWindow) return indexedContains(piece, at);
         }
     }
     return searchText(piece);
@@ -153,17 +163,16 @@ bool ResultsText::indexedContains(std::string_view piece, std::size_t at) const 
     if (slots_.empty()) return false;
     const std::string_view left = piece.substr(0, at);
     const std::string_view right = piece.substr(at + 1);
-    const std::size_t side = std::min(left.size(), kWindowSide);
-    const std::uint64_t key =
-        windowKey(left.substr(left.size() - side), right.substr(0, kWindowSide));
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = mix(key) & mask;
-    while (slots_[i].head != 0 && slots_[i].key != key) i = (i + 1) & mask;
-    for (std::uint64_t e = slots_[i].head; e != 0; e = entries_[e - 1].next) {
-        const std::uint64_t addressAt = entries_[e - 1].atOffset;
+    std::uint64_t hash = rightWindowHash(right.substr(0, kRightWindow));
+    const std::size_t sides = std::min(left.size(), kLeftWindow);
+    for (std::size_t i = 1; i <= sides; ++i) {
+        hash = mixIn(hash, static_cast<unsigned char>(left[left.size() - i]));
+    }
+    for (std::uint32_t e = slots_[findSlot(hash)].head; e != 0; e = entries_[e - 1].next) {
+        const std::size_t addressAt = entries_[e - 1].atOffset;
         if (addressAt < left.size() || text_.size() - addressAt - 1 < right.size()) continue;
-        if (text_.compare(addressAt - left.size(), left.size(), left) == 0 &&
-            text_.compare(addressAt + 1, right.size(), right) == 0) {
+        if (text_.compare(addressAt + 1, right.size(), right) == 0 &&
+            text_.compare(addressAt - left.size(), left.size(), left) == 0) {
             return true;
         }
     }

@@ -36,17 +36,18 @@ public:
 
 private:
     struct Slot {
-        std::uint64_t key = 0;
-        std::uint64_t head = 0;  // 1 + index into entries_, 0 marks an empty slot
+        std::uint32_t tag = 0;   // high half of the window's hash
+        std::uint32_t head = 0;  // 1 + index into entries_ of the newest entry, 0: empty
     };
     struct Entry {
-        std::uint64_t atOffset;  // offset of the address's "@" in text_
-        std::uint64_t next;      // 1 + index of the next entry of the same key, 0 ends
+        std::uint32_t atOffset;  // offset of the address's "@" in text_
+        std::uint32_t next;      // 1 + index of the next older entry of the slot, 0 ends
     };
 
     void indexRange(std::size_t begin, std::size_t end);
     void indexToken(std::size_t begin, std::size_t end);
-    void insertKey(std::uint64_t key, std::uint64_t atOffset);
+    void insertKey(std::uint64_t hash, std::uint32_t atOffset);
+    std::size_t findSlot(std::uint64_t hash) const;
     void growTable();
     bool indexedContains(std::string_view piece, std::size_t atInPiece) const;
     bool searchText(std::string_view piece) const;
