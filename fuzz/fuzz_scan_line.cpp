@@ -1,0 +1,146 @@
+// The per-line scan against the plain reference: both scan the same lines into their own
+// results texts, and any difference in the texts, the counts, the hook calls or the stop answers
+// aborts. The indexed duplicate test is also checked against a plain search on pieces around
+// every "@" of the input and of the results text, where its window keys matter.
+//
+// Input: byte 0 is the setup, the rest are lines parted by '\n' ('\r' stays in the line).
+//   bits 0-1  separator: ",", "\r\n", "" or "_"; the last two make runs with several "@" in the
+//             results text, which the index leaves to its fall-back search
+//   bit  2    the first line is the results text on entry instead of a line to scan
+//   bits 3-5  stop period p: 0 never stops, otherwise every (p+1)-th stop test answers true
+//   bits 6-7  phase of that period
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "address_recognition.h"
+#include "recording_hooks.h"
+#include "reference_scan.h"
+#include "results_text.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kSeparators = {",", "\r\n", "", "_"};
+
+// Left and right extents of the pieces taken around an "@": the index files windows of up to
+// four characters on either side, so lengths on both sides of four are taken.
+constexpr std::array<std::pair<std::size_t, std::size_t>, 8> kPieceShapes = {
+    {{0, 4}, {1, 4}, {2, 2}, {3, 5}, {4, 4}, {5, 8}, {6, 0}, {9, 3}}};
+constexpr std::size_t kMaxAtsPerText = 24;
+
+[[noreturn]] void fail(const char* what, std::string_view line, std::string_view fast,
+                       std::string_view plain) {
+    std::fprintf(stderr, "MISMATCH in %s\n  line:  [%.*s]\n  fast:  [%.*s]\n  plain: [%.*s]\n",
+                 what, static_cast<int>(line.size()), line.data(), static_cast<int>(fast.size()),
+                 fast.data(), static_cast<int>(plain.size()), plain.data());
+    std::abort();
+}
+
+std::string joinEvents(const std::vector<std::string>& events) {
+    std::string joined;
+    for (const std::string& e : events) joined += e + "; ";
+    return joined;
+}
+
+void checkContains(const quarnel::ResultsText& found, std::string_view piece) {
+    const bool plain = found.text().find(piece) != std::string::npos;
+    if (found.contains(piece) != plain) {
+        fail("contains", piece, found.contains(piece) ? "found" : "not found", found.text());
+    }
+}
+
+// Pieces of source around its "@" characters; a changed copy of each as well, so that pieces
+// sharing a window with an address but differing elsewhere are asked too.
+void checkPiecesAround(const quarnel::ResultsText& found, std::string_view source) {
+    std::size_t ats = 0;
+    for (std::size_t at = source.find('@'); at != std::string_view::npos && ats < kMaxAtsPerText;
+         at = source.find('@', at + 1), ++ats) {
+        for (const auto& [left, right] : kPieceShapes) {
+            const std::size_t begin = at > left ? at - left : 0;
+            const std::string piece(source.substr(begin, at - begin + 1 + right));
+            checkContains(found, piece);
+            std::string changed = piece;
+            changed.front() ^= 0x20;  // flips the case of a letter
+            checkContains(found, changed);
+        }
+    }
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return lines;
+        text.remove_prefix(end + 1);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t setup = data[0];
+    const std::string_view sepView = kSeparators[setup & 3];
+    const std::string sep(sepView);
+    const bool firstLineIsResults = (setup & 4) != 0;
+    const unsigned period = (setup >> 3) & 7;
+    const unsigned phase = setup >> 6;
+
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::vector<std::string_view> lines = splitLines(input);
+
+    quarnel::ResultsText fastFound;
+    std::string plainFound;
+    if (firstLineIsResults) {
+        fastFound.assign(lines.front());
+        plainFound.assign(lines.front());
+        lines.erase(lines.begin());
+    }
+    std::int64_t fastCtr = 0;
+    std::int64_t plainCtr = 0;
+
+    // A line makes at most one stop test per "@" plus one, so this script covers the input.
+    RecordingHooks fastHooks;
+    const std::size_t stopTests = input.size() + lines.size() + 1;
+    for (std::size_t k = 0; k < stopTests; ++k) {
+        fastHooks.stopAnswers.push_back(period != 0 && (k + phase) % (period + 1) == period);
+    }
+    RecordingHooks plainHooks;
+    plainHooks.stopAnswers = fastHooks.stopAnswers;
+    const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
+                                 [&] { plainHooks.pumpEvents(); },
+                                 [&](std::int64_t c) { plainHooks.candDone(c); }};
+
+    for (std::string_view line : lines) {
+        const bool fastStopped = quarnel::scanLine(line, sep, fastFound, fastCtr, fastHooks);
+        const bool plainStopped =
+            reference::scanLine(std::string(line), sep, plainFound, plainCtr, plain);
+
+        if (fastStopped != plainStopped) {
+            fail("stopped", line, fastStopped ? "true" : "false", plainStopped ? "true" : "false");
+        }
+        if (fastFound.text() != plainFound)
+            fail("results text", line, fastFound.text(), plainFound);
+        if (fastCtr != plainCtr) {
+            fail("mailCtr", line, std::to_string(fastCtr), std::to_string(plainCtr));
+        }
+        if (fastHooks.events != plainHooks.events) {
+            fail("hook calls", line, joinEvents(fastHooks.events), joinEvents(plainHooks.events));
+        }
+        // Compared line by line, so the record need not grow over the whole input.
+        fastHooks.events.clear();
+        plainHooks.events.clear();
+
+        checkPiecesAround(fastFound, line);
+    }
+    checkPiecesAround(fastFound, fastFound.view());
+    checkContains(fastFound, input.substr(0, input.size() / 2));
+    return 0;
+}
