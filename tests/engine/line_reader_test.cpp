@@ -1,0 +1,159 @@
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using quarnel::LineReader;
+
+// Hands out a string, at most maxChunk bytes per read, so short reads are exercised too.
+class StringSource : public quarnel::ByteSource {
+public:
+    explicit StringSource(std::string bytes, std::size_t maxChunk = SIZE_MAX)
+        : bytes_(std::move(bytes)), maxChunk_(maxChunk) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min({size, maxChunk_, bytes_.size() - at_});
+        std::copy_n(bytes_.data() + at_, n, buffer);
+        at_ += n;
+        return n;
+    }
+
+private:
+    std::string bytes_;
+    std::size_t maxChunk_;
+    std::size_t at_ = 0;
+};
+
+struct SplitCase {
+    std::string name;
+    std::string input;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const SplitCase& splitCase, std::ostream* os) {
+    *os << splitCase.name;
+}
+
+const std::vector<SplitCase>& splitCases() {
+    using namespace std::string_literals;
+    static const std::vector<SplitCase> cases = {
+        {"Empty", "", {}},
+        {"Lf", "ab\ncd\n", {"ab", "cd"}},
+        {"CrLf", "ab\r\ncd\r\n", {"ab", "cd"}},
+        {"LoneCr", "ab\rcd\r", {"ab", "cd"}},
+        {"NoFinalTerminator", "ab\ncd", {"ab", "cd"}},
+        {"OnlyTerminators", "\n\r\n\r\r\n\n", {"", "", "", "", ""}},
+        {"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}},
+        {"LfCrIsTwoTerminators", "a\n\rb", {"a", "", "b"}},
+        {"Mixed", "one\r\ntwo\nthree\rfour\r\n\nsix", {"one", "two", "three", "four", "", "six"}},
+        {"NulAndNonUtf8PassThrough", "a\0b\n\xff\xfe@\x80\r\n"s, {"a\0b"s, "\xff\xfe@\x80"}},
+        {"LongLineAmongShort",
+         "x\n" + std::string(40, 'y') + "\r\nz",
+         {"x", std::string(40, 'y'), "z"}},
+        {"SingleTerminator", "\r", {""}},
+    };
+    return cases;
+}
+
+// Block sizes 1, 2, 3 and 7 put every CR LF across a block boundary somewhere; the last
+// value is the default block.
+const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, LineReader::kDefaultBlockSize};
+
+class LineSplitting : public ::testing::TestWithParam<std::tuple<SplitCase, std::size_t>> {
+protected:
+    LineReader makeReader(std::size_t maxChunk = SIZE_MAX) const {
+        const auto& [splitCase, blockSize] = GetParam();
+        return LineReader(std::make_unique<StringSource>(splitCase.input, maxChunk), blockSize);
+    }
+    const std::vector<std::string>& expected() const { return std::get<0>(GetParam()).lines; }
+};
+
+std::vector<std::string> readAll(LineReader& reader) {
+    std::vector<std::string> lines;
+    while (!reader.atEnd()) lines.emplace_back(reader.readLine());
+    return lines;
+}
+
+TEST_P(LineSplitting, ReadsTheExpectedLines) {
+    LineReader reader = makeReader();
+    EXPECT_EQ(readAll(reader), expected());
+    EXPECT_TRUE(reader.atEnd());
+}
+
+TEST_P(LineSplitting, ReadsTheSameLinesFromShortReads) {
+    LineReader reader = makeReader(3);
+    EXPECT_EQ(readAll(reader), expected());
+}
+
+TEST_P(LineSplitting, SkipsAsManyLinesAsItReads) {
+    LineReader reader = makeReader();
+    std::size_t count = 0;
+    for (; !reader.atEnd(); ++count) reader.skipLine();
+    EXPECT_EQ(count, expected().size());
+}
+
+TEST_P(LineSplitting, ReadsTheRightLinesBetweenSkips) {
+    for (const std::size_t skipRun : {1, 2}) {
+        LineReader reader = makeReader();
+        std::vector<std::string> read;
+        std::vector<std::string> wanted;
+        for (std::size_t i = 0; !reader.atEnd(); ++i) {
+            if (i % (skipRun + 1) < skipRun) {
+                reader.skipLine();
+                continue;
+            }
+            read.emplace_back(reader.readLine());
+            if (i < expected().size()) wanted.push_back(expected()[i]);
+        }
+        EXPECT_EQ(read, wanted) << "skipping " << skipRun << " between reads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, LineSplitting,
+                         ::testing::Combine(::testing::ValuesIn(splitCases()),
+                                            ::testing::ValuesIn(kBlockSizes)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name + "_Block" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(LineReader, LineViewStaysValidUntilTheNextCall) {
+    // The first line spans blocks and is assembled; the second lies inside one block.
+    LineReader reader(std::make_unique<StringSource>("abcdefgh\nij\n"), 4);
+    const std::string_view first = reader.readLine();
+    EXPECT_EQ(std::string(first), "abcdefgh");
+    const std::string_view second = reader.readLine();
+    EXPECT_EQ(std::string(second), "ij");
+    EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(LineReader, CountsManyLinesAcrossBlocksLikeItReadsThem) {
+    // Lines of every length from 0 to 299 with terminators cycling through LF, CR LF and CR,
+    // read in blocks whose boundaries fall everywhere.
+    std::string input;
+    std::size_t lines = 0;
+    const char* terminators[] = {"\n", "\r\n", "\r"};
+    for (std::size_t length = 0; length < 300; ++length, ++lines) {
+        input += std::string(length, 'a' + static_cast<char>(length % 26));
+        input += terminators[length % 3];
+    }
+    for (const std::size_t blockSize : {5, 64, 1000}) {
+        LineReader counter(std::make_unique<StringSource>(input), blockSize);
+        std::size_t counted = 0;
+        for (; !counter.atEnd(); ++counted) counter.skipLine();
+        LineReader reader(std::make_unique<StringSource>(input), blockSize);
+        const std::vector<std::string> read = readAll(reader);
+        EXPECT_EQ(counted, lines) << "block " << blockSize;
+        ASSERT_EQ(read.size(), lines) << "block " << blockSize;
+        for (std::size_t i = 0; i < lines; ++i) ASSERT_EQ(read[i].size(), i);
+    }
+}
+
+}  // namespace
