@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ public:
 
     // Opens path into slot; ScanFailure 55 when the slot holds a file, or the open failure.
     void open(int slot, const std::string& path);
+    // The same, calling afterEachBlock whenever the reader has read a block of the file, so a
+    // long pass over it can let the window breathe.
+    void open(int slot, const std::string& path, std::function<void()> afterEachBlock);
     // The reader in slot, shared so a reader stays alive while its lines are in use even if
     // the slot is closed meanwhile. ScanFailure 52 when the slot holds no file.
     std::shared_ptr<LineReader> reader(int slot) const;
@@ -33,6 +37,9 @@ public:
     void setOpener(SourceOpener opener) { opener_ = std::move(opener); }
 
 private:
+    // Index into slots_; ScanFailure 52 for a number that names no slot.
+    static std::size_t indexOf(int slot);
+
     SourceOpener opener_;
     std::array<std::shared_ptr<LineReader>, 2> slots_;
 };
