@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "address_recognition.h"
@@ -28,10 +29,11 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kSeparators = {",", "\r\n", "", "_"};
 
-// Left and right extents of the pieces taken around an "@": the index files windows of up to
-// four characters on either side, so lengths on both sides of four are taken.
-constexpr std::array<std::pair<std::size_t, std::size_t>, 8> kPieceShapes = {
-    {{0, 4}, {1, 4}, {2, 2}, {3, 5}, {4, 4}, {5, 8}, {6, 0}, {9, 3}}};
+// Left and right extents of the pieces taken around an "@": the index files windows of a few
+// characters on either side of the "@", so pieces shorter, as long and longer on each side
+// are asked.
+constexpr std::array<std::pair<std::size_t, std::size_t>, 10> kPieceShapes = {
+    {{0, 4}, {1, 4}, {2, 2}, {3, 5}, {4, 4}, {6, 0}, {7, 4}, {8, 6}, {9, 3}, {12, 9}}};
 constexpr std::size_t kMaxAtsPerText = 24;
 
 [[noreturn]] void fail(const char* what, std::string_view line, std::string_view fast,
