@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "random_source.h"
+
+namespace quarnel::bench {
+
+// A fixed number of distinct, realistic addresses: first.last, initials, names with digits,
+// short role words like "info" or "hr", spread over a few thousand domains of which a few big
+// providers take the largest share. Every address starts and ends with a letter or digit and
+// stands alone between non-address characters wherever a corpus places it.
+class AddressPool {
+public:
+    AddressPool(std::size_t count, RandomSource& random);
+
+    std::size_t size() const { return addresses_.size(); }
+    const std::string& operator[](std::size_t i) const { return addresses_[i]; }
+    // Total length of all addresses, for reports.
+    std::size_t totalLength() const;
+
+private:
+    std::vector<std::string> addresses_;
+};
+
+// A display name that fits an address ("Anna Schmidt" for anna.schmidt@...), or a plausible
+// one when the local part holds no name.
+std::string displayNameFor(const std::string& address, RandomSource& random);
+
+}  // namespace quarnel::bench

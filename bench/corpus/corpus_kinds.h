@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "corpus_output.h"
+#include "random_source.h"
+
+namespace quarnel::bench {
+
+struct CorpusRequest {
+    std::uint64_t targetBytes = 0;
+    std::size_t distinctAddresses = 0;
+};
+
+// What a writer put into the file besides bytes and lines (CorpusOutput counts those).
+struct CorpusContent {
+    std::uint64_t addressOccurrences = 0;
+    std::size_t distinctAddresses = 0;
+    std::uint64_t distinctAddressChars = 0;
+};
+
+// Web pages as a site dump holds them: lines of 60 to 200 bytes of markup, one in twenty
+// holding an address (mailto links, contact cells, JSON fields), a few "@" that are no
+// address (style rules, handles), and some pages with CR LF line ends.
+CorpusContent writeWebCorpus(const CorpusRequest& request, RandomSource& random, CorpusOutput& out);
+
+// A mail archive in mbox form: headers with many recipients, quoted replies, signatures;
+// every address of the pool appears at least once.
+CorpusContent writeDenseCorpus(const CorpusRequest& request, RandomSource& random,
+                               CorpusOutput& out);
+
+// Markup lines as in writeWebCorpus with no "@" anywhere, LF line ends.
+CorpusContent writeNoAtCorpus(const CorpusRequest& request, RandomSource& random,
+                              CorpusOutput& out);
+
+// One single line: a minified export of contact records with addresses in it, ended by LF.
+CorpusContent writeLongLineCorpus(const CorpusRequest& request, RandomSource& random,
+                                  CorpusOutput& out);
+
+}  // namespace quarnel::bench

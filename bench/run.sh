@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# Times the program against the command-line tools users would otherwise reach for, on
+# generated corpora, and prints one table. Nothing here passes or fails on a time.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+  cat <<EOF
+usage: bench/run.sh [--small] [--runs N] [--corpora LIST] [--engine]
+                    [--corpus-dir DIR] [--build-dir DIR] [--timeout SECONDS]
+
+Builds the benchmarks, writes the corpora that are missing (always the same bytes), then for
+each corpus, with the page cache warm, times
+  wc -l FILE
+  rg -o '[A-Za-z0-9._-]*@[A-Za-z0-9._-]*' FILE | sort -u
+  ours: one scan through the real window, offscreen, from the click on the scan button to
+        the idle window with its results box filled and painted
+and prints the medians, the ratios ours/wc and ours/rg, the longest time the event loop went
+unserved during our run and our peak memory (both the worst of our runs).
+
+  --small          corpora of a few MiB, in CORPUS_DIR/small: the whole thing takes seconds
+  --runs N         timed runs of each command (default: 5 for wc and rg, 3 for ours, and
+                   ours only once when its first run takes over 60 s)
+  --corpora LIST   a comma-separated choice of web,dense,noat,long (default: all)
+  --engine         also run the engine benchmark (engine_bench) on the same corpora
+  --corpus-dir DIR default: \$QUARNEL_CORPUS_DIR, or ../corpus beside the repository
+  --build-dir DIR  default: \$QUARNEL_BENCH_BUILD, or ../build-bench beside the repository
+  --timeout S      give up one run of ours after S seconds (default 1800)
+
+Corpora (full size; --small in brackets):
+  web    1 GiB [4 MiB] of markup lines of 60-200 bytes, one in 20 with an address, 50,000
+         [500] distinct addresses, some pages with CR LF
+  dense  200 MiB [4 MiB] mail archive with 1,000,000 [20,000] distinct addresses
+  noat   200 MiB [4 MiB] of markup lines without any "@"
+  long   one line of 100 MiB [2 MiB] with 100,000 [2,000] distinct addresses
+Remove a corpus file to have it written again.
+EOF
+}
+
+small=0
+runs=""
+corpora="web,dense,noat,long"
+engine=0
+corpus_dir=${QUARNEL_CORPUS_DIR:-$(dirname "$repo")/corpus}
+build_dir=${QUARNEL_BENCH_BUILD:-$(dirname "$repo")/build-bench}
+timeout_s=1800
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --small) small=1 ;;
+    --runs) runs=$2; shift ;;
+    --corpora) corpora=$2; shift ;;
+    --engine) engine=1 ;;
+    --corpus-dir) corpus_dir=$2; shift ;;
+    --build-dir) build_dir=$2; shift ;;
+    --timeout) timeout_s=$2; shift ;;
+    -h|--help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+  shift
+done
+
+for tool in cmake hyperfine rg wc sort timeout; do
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed" >&2; exit 2; }
+done
+
+# Generator arguments per corpus: size and distinct addresses.
+declare -A size addresses
+if [ "$small" -eq 1 ]; then
+  corpus_dir=$corpus_dir/small
+  size=([web]=4M [dense]=4M [noat]=4M [long]=2M)
+  addresses=([web]=500 [dense]=20000 [noat]=0 [long]=2000)
+else
+  size=([web]=1G [dense]=200M [noat]=200M [long]=100M)
+  addresses=([web]=50000 [dense]=1000000 [noat]=0 [long]=100000)
+fi
+seed=1
+wc_runs=${runs:-5}
+rg_runs=${runs:-5}
+our_runs=${runs:-3}
+
+note() { echo "-- $*" >&2; }
+
+note "building in $build_dir"
+cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DQUARNEL_BUILD_BENCH=ON >/dev/null
+cmake --build "$build_dir" --parallel "${JOBS:-2}" \
+  --target generate_corpus engine_bench window_run_bench >/dev/null
+bin=$build_dir/bench
+
+# A corpus is written again when its arguments or the generator's sources change.
+mkdir -p "$corpus_dir"
+generator_sources=$(cat "$repo"/bench/corpus/* | sha1sum | cut -c1-12)
+ensure_corpus() {
+  local name=$1 file=$corpus_dir/$1.txt
+  local args=("$name" "$file" --size "${size[$name]}" --addresses "${addresses[$name]}" --seed "$seed")
+  local stamp="${args[*]:2} sources=$generator_sources"
+  if [ -f "$file" ] && [ "$(cat "$file.stamp" 2>/dev/null)" = "$stamp" ]; then return; fi
+  note "writing $file"
+  rm -f "$file.stamp"
+  "$bin/generate_corpus" "${args[@]}" >&2
+  echo "$stamp" >"$file.stamp"
+}
+
+# Median of hyperfine's runs, in seconds; extra arguments go to hyperfine. Its advice on
+# short commands and outliers is shown only when it fails.
+hyperfine_median() {
+  local runs=$1 command=$2 csv log
+  shift 2
+  csv=$(mktemp) log=$(mktemp)
+  if ! hyperfine --style none --warmup 1 --runs "$runs" --export-csv "$csv" -n timed "$@" \
+    "$command" >/dev/null 2>"$log"; then
+    cat "$log" >&2
+    exit 1
+  fi
+  awk -F, 'NR == 2 { print $4 }' "$csv"
+  rm -f "$csv" "$log"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+maximum() { sort -g | tail -1; }
+field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
+
+# One run of ours; prints window_run_bench's key=value line, or "timeout".
+our_run() {
+  local out
+  if out=$(QT_QPA_PLATFORM=offscreen timeout "$timeout_s" "$bin/window_run_bench" "$1" 2>/dev/null); then
+    echo "$out"
+  elif [ $? -eq 124 ]; then
+    echo "timeout"
+  else
+    echo "run.sh: window_run_bench failed on $1:" >&2
+    QT_QPA_PLATFORM=offscreen "$bin/window_run_bench" "$1" >&2 || true
+    exit 1
+  fi
+}
+
+declare -A res_wc res_rg res_ours res_gap res_gap_end res_rss res_found res_bytes
+IFS=, read -ra names <<<"$corpora"
+for name in "${names[@]}"; do
+  [ -n "${size[$name]:-}" ] || { echo "run.sh: no corpus named $name" >&2; exit 2; }
+  ensure_corpus "$name"
+done
+
+for name in "${names[@]}"; do
+  file=$corpus_dir/$name.txt
+  qfile=$(printf '%q' "$file")
+  res_bytes[$name]=$(stat -c %s "$file")
+  cat "$file" >/dev/null  # warm the page cache
+
+  note "$name: wc -l ($wc_runs runs)"
+  res_wc[$name]=$(hyperfine_median "$wc_runs" "wc -l $qfile" --shell=none)
+  note "$name: rg | sort -u ($rg_runs runs)"
+  res_rg[$name]=$(hyperfine_median "$rg_runs" "rg -o '[A-Za-z0-9._-]*@[A-Za-z0-9._-]*' $qfile | sort -u")
+
+  lines=()
+  for ((i = 1; i <= our_runs; i++)); do
+    note "$name: ours, run $i of $our_runs"
+    line=$(our_run "$file")
+    lines+=("$line")
+    [ "$line" = timeout ] && break
+    if [ "$i" -eq 1 ] && [ -z "$runs" ] && awk -v ms="$(field scan_ms <<<"$line")" 'BEGIN { exit !(ms > 60000) }'; then
+      break
+    fi
+  done
+  if [ "${lines[0]}" = timeout ]; then
+    res_ours[$name]=timeout
+    continue
+  fi
+  all=$(printf '%s\n' "${lines[@]}" | grep -v '^timeout$')
+  res_ours[$name]=$(field scan_ms <<<"$all" | awk '{ print $1 / 1000 }' | median)
+  res_gap[$name]=$(field gap_ms <<<"$all" | maximum)
+  worst=$(awk -v g="${res_gap[$name]}" '{ for (i = 1; i <= NF; i++) if ($i == "gap_ms=" g) print }' <<<"$all" | head -1)
+  res_gap_end[$name]=$(field gap_end_ms <<<"$worst")
+  res_rss[$name]=$(field peak_rss_kib <<<"$all" | maximum)
+  res_found[$name]=$(field addresses <<<"$all" | head -1)
+done
+
+# Targets for the full corpora: ours/wc, ours/rg, peak MiB (the loop gap target is 50 ms).
+declare -A target_wc=([web]=3 [dense]=15 [noat]=2.5 [long]=5)
+declare -A target_rg=([web]=0.6 [dense]=0.75 [noat]=- [long]=1)
+declare -A target_rss=([web]=150 [dense]=500 [noat]=100 [long]=400)
+
+echo
+echo "commit $(git -C "$repo" rev-parse --short HEAD)$(git -C "$repo" diff --quiet HEAD -- scan window 2>/dev/null || echo ' (engine or window changed since)'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), LANG=${LANG:-}, LC_ALL=${LC_ALL:-}"
+echo "medians of $wc_runs (wc), $rg_runs (rg) and up to $our_runs (ours) runs; loop gap and peak memory: worst run"
+echo
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+fmt="%-6s %9s %9s %11s %9s %8s %8s %14s %9s %10s\n"
+printf "$fmt" corpus size "wc -l" "rg|sort -u" ours ours/wc ours/rg "loop gap [at]" "peak RSS" addresses
+for name in "${names[@]}"; do
+  mib=$(awk -v b="${res_bytes[$name]}" 'BEGIN { printf "%.0f MiB", b / 1048576 }')
+  wc_s=$(printf '%.3f s' "${res_wc[$name]}")
+  rg_s=$(printf '%.3f s' "${res_rg[$name]}")
+  if [ "${res_ours[$name]}" = timeout ]; then
+    printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" ">${timeout_s}s" - - - - -
+    continue
+  fi
+  ours=${res_ours[$name]}
+  printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" "$(printf '%.3f s' "$ours")" \
+    "$(ratio "$ours" "${res_wc[$name]}")" "$(ratio "$ours" "${res_rg[$name]}")" \
+    "$(printf '%.0f ms [%.1fs]' "${res_gap[$name]}" "$(awk -v t="${res_gap_end[$name]}" 'BEGIN { print t / 1000 }')")" \
+    "$(awk -v k="${res_rss[$name]}" 'BEGIN { printf "%.0f MiB", k / 1024 }')" \
+    "${res_found[$name]}"
+  if [ "$small" -eq 0 ]; then
+    printf "$fmt" "" "" "" "" target "<=${target_wc[$name]}" "<=${target_rg[$name]}" "<=50 ms" \
+      "<=${target_rss[$name]} MiB" ""
+  fi
+done
+echo
+echo "loop gap [at]: the longest stretch without the event loop served, and when it ended, counted from the click"
+
+if [ "$engine" -eq 1 ]; then
+  echo
+  note "engine benchmark"
+  "$bin/engine_bench" --corpus_dir="$corpus_dir" \
+    --benchmark_filter="/($(tr , '|' <<<"$corpora"))/"
+fi
