@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "file_slots.h"
 #include "results_text.h"
+#include "scan_hooks.h"
 #include "scan_list.h"
 #include "surface.h"
 
@@ -30,6 +32,14 @@ public:
     bool running() const { return runDepth_ > 0; }
 
 private:
+    void runEntries(std::string_view sepVal);
+    bool lastEntryBlank() const;
+    // Scans entry i in slot 1; true when the scan stopped on request.
+    bool scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr, ScanHooks& hooks);
+    void endRun(std::int64_t mailCtr);
+    void handleFailure(int number);
+    void handleFailure(int number, const std::string& description);
+
     Surface& surface_;
     FileSlots& slots_;
     ScanList fileNames_;

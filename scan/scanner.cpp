@@ -1,0 +1,199 @@
+#include "scanner.h"
+
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "address_recognition.h"
+#include "line_reader.h"
+#include "scan_failure.h"
+#include "texts.h"
+
+namespace quarnel {
+namespace {
+
+// Reported for an exception the run has no number of its own for.
+constexpr int kInternalError = 51;
+
+// Counts in the title and the summary keep the place of a sign.
+std::string withSignPlace(std::int64_t count) {
+    std::string text(1, ' ');
+    return text += std::to_string(count);
+}
+
+class RunHooks final : public ScanHooks {
+public:
+    explicit RunHooks(Surface& surface) : surface_(surface) {}
+
+    bool chkStop() override { return surface_.runState() == texts::kStateStop; }
+    void pumpEvents() override { surface_.pumpEvents(); }
+    void pumpEvents(std::uint64_t times) override { surface_.pumpEvents(times); }
+    void candDone(std::int64_t mailCtr) override {
+        surface_.setTitle("Scanning... " + withSignPlace(mailCtr) + " mail(s) found");
+    }
+
+private:
+    Surface& surface_;
+};
+
+// Decides when the scan offers the window a turn between lines: often enough that it never
+// goes unserved for long, seldom enough to cost nothing per line.
+class OfferCadence {
+public:
+    bool due(std::size_t lineBytes) {
+        bytes_ += lineBytes + 1;
+        ++lines_;
+        if (bytes_ < kBytes && lines_ < kLines) return false;
+        bytes_ = 0;
+        lines_ = 0;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kLines = 4096;
+    std::size_t bytes_ = 0;
+    std::size_t lines_ = 0;
+};
+
+// Counts the active runs, nested starts included, however a run ends.
+class RunDepth {
+public:
+    explicit RunDepth(int& depth) : depth_(depth) { ++depth_; }
+    ~RunDepth() { --depth_; }
+    RunDepth(const RunDepth&) = delete;
+    RunDepth& operator=(const RunDepth&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
+Scanner::Scanner(Surface& surface, FileSlots& slots) : surface_(surface), slots_(slots) {}
+
+void Scanner::startStop() {
+    toggleBn();
+    if (surface_.runState() != texts::kStateStart) return;
+    addFileNamesToArray(surface_.sourceText(), fileNames_);
+    foundMails_.clear();
+    surface_.setResults("");
+    const std::string sepVal = surface_.commaSelected() ? "," : "\r\n";
+    scanMailAdd(sepVal);
+}
+
+void Scanner::toggleBn() {
+    const std::string word = surface_.runState();
+    if (word == texts::kStateStop) {
+        surface_.setCaption(texts::kStopCaption);
+        surface_.setRunState(texts::kStateStart);
+    } else if (word == texts::kStateStart) {
+        surface_.setCaption(texts::kStartCaption);
+        surface_.setRunState(texts::kStateStop);
+    }
+}
+
+void Scanner::scanMailAdd(std::string_view sepVal) {
+    const RunDepth depth(runDepth_);
+    try {
+        runEntries(sepVal);
+    } catch (const ScanFailure& failure) {
+        handleFailure(failure.number(), failure.description());
+    } catch (const std::bad_alloc&) {
+        handleFailure(failure::kOutOfMemory);
+    } catch (const std::length_error&) {  // a text longer than memory can hold
+        handleFailure(failure::kOutOfMemory);
+    } catch (...) {
+        handleFailure(kInternalError);
+    }
+}
+
+void Scanner::progInit(std::size_t fCtr) {
+    surface_.setProgressShown(true);
+    std::int64_t count = 0;
+    slots_.open(FileSlots::kCountSlot, fileNames_.entry(fCtr), [this] { surface_.offerEvents(); });
+    // Held for the whole pass: the window may run handlers at each block.
+    const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kCountSlot);
+    for (; !reader->atEnd(); ++count) reader->skipLine();
+    surface_.setProgressMaximum(count);
+    slots_.close(FileSlots::kCountSlot);
+}
+
+void Scanner::runEntries(std::string_view sepVal) {
+    std::int64_t mailCtr = 0;
+    surface_.setResults("");
+    if (lastEntryBlank()) {
+        // Nothing to scan; only the button goes back to idle.
+        if (surface_.runState() == texts::kStateStart) toggleBn();
+        return;
+    }
+    RunHooks hooks(surface_);
+    const std::size_t n = fileNames_.size();
+    for (std::size_t i = 1; i <= n; ++i) {
+        progInit(i);
+        if (scanEntry(i, sepVal, mailCtr, hooks)) break;
+    }
+    endRun(mailCtr);
+}
+
+bool Scanner::lastEntryBlank() const {
+    const std::string& last = fileNames_.entry(fileNames_.size());
+    return last.find_first_not_of(' ') == std::string::npos;
+}
+
+bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr,
+                        ScanHooks& hooks) {
+    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i));
+    std::int64_t lineCtr = 0;
+    bool stopped = false;
+    OfferCadence cadence;
+    for (;;) {
+        // Taken anew for every line, since a nested start may close the slot, and held while
+        // the line is scanned, so the line outlives such a close.
+        const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
+        if (reader->atEnd()) break;
+        ++lineCtr;
+        surface_.setProgressValue(lineCtr);
+        surface_.setStatus(std::to_string(lineCtr));
+        const std::string_view line = reader->readLine();
+        // Offered before scanLine, whose first stop test then sees a stop given here.
+        if (cadence.due(line.size())) surface_.offerEvents();
+        if (scanLine(line, sepVal, foundMails_, mailCtr, hooks)) {
+            stopped = true;
+            break;
+        }
+    }
+    surface_.setResults(foundMails_.view());
+    slots_.close(FileSlots::kScanSlot);
+    return stopped;
+}
+
+void Scanner::endRun(std::int64_t mailCtr) {
+    if (surface_.runState() == texts::kStateStart) toggleBn();
+    surface_.setTitle(texts::kAppTitle);
+    surface_.setProgressShown(false);
+    surface_.setStatus(withSignPlace(static_cast<std::int64_t>(fileNames_.size())) +
+                       " file(s) scanned. " + withSignPlace(mailCtr) + " mail(s) found");
+}
+
+void Scanner::handleFailure(int number) {
+    handleFailure(number, failureDescription(number));
+}
+
+void Scanner::handleFailure(int number, const std::string& description) {
+    if (number == failure::kFileAlreadyOpen) return;
+    slots_.close(FileSlots::kScanSlot);
+    // Slot 2 as well: a failure in the counting pass would otherwise leave it open, and every
+    // later run would end silently on it.
+    slots_.close(FileSlots::kCountSlot);
+    surface_.showMessage(texts::kFailureNotice, "", BoxIcon::None);
+    toggleBn();
+    surface_.setTitle(texts::kAppTitle);
+    surface_.setProgressShown(false);
+    surface_.setStatus(texts::kDoneAfterFailure);
+    surface_.showMessage(description + std::to_string(number), texts::kFailureTitle,
+                         BoxIcon::Critical);
+}
+
+}  // namespace quarnel

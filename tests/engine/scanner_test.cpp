@@ -1,0 +1,351 @@
+#include "scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "recording_surface.h"
+#include "scan_failure.h"
+
+namespace {
+
+using quarnel::FileSlots;
+using quarnel::Scanner;
+using Calls = std::vector<std::string>;
+
+// one.txt: 4 lines holding ab@cd.ef, x@y.z, ab@cd.ef again and q@r.st. Line 1 makes the
+// yields 1 to 12 (3 walking back, 8 forward, 1 after the candidate), line 2 none, so yield
+// 13 is the first of line 3.
+// two.txt: 2 lines, CR LF ended, holding mn@op.qr and ab@cd.ef.
+std::string fixture(const std::string& name) {
+    return std::string(QUARNEL_TEST_DATA) + "/run/" + name;
+}
+
+const std::string kOneResults = "ab@cd.ef,x@y.z,q@r.st";
+const std::string kStopCaption = "setCaption(\"Click here to stop the scan\")";
+const std::string kStartCaption = "setCaption(\"Click here to start the scan\")";
+
+std::string title(int count) {
+    return "setTitle(\"Scanning...  " + std::to_string(count) + " mail(s) found\")";
+}
+
+Calls failureCalls(const std::string& message) {
+    return {
+        RecordingSurface::messageCall("togbn called by error", "", quarnel::BoxIcon::None),
+        kStartCaption,
+        "setRunState(\"stop\")",
+        "setTitle(\"Quarnel's Email Extractor\")",
+        "setProgressShown(false)",
+        "setStatus(\"Done \")",
+        RecordingSurface::messageCall(message, "Error encountered", quarnel::BoxIcon::Critical)};
+}
+
+Calls lastCalls(const Calls& calls, std::size_t n) {
+    return Calls(calls.end() - static_cast<std::ptrdiff_t>(std::min(n, calls.size())), calls.end());
+}
+
+// A source that hands out its text in one read; the next read calls fault, which throws or
+// lets the source end.
+class FaultySource : public quarnel::ByteSource {
+public:
+    FaultySource(std::string text, std::function<void()> fault)
+        : text_(std::move(text)), fault_(std::move(fault)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        if (given_) {
+            fault_();
+            return 0;
+        }
+        given_ = true;
+        const std::size_t n = std::min(size, text_.size());
+        std::copy_n(text_.data(), n, buffer);
+        return n;
+    }
+
+private:
+    std::string text_;
+    std::function<void()> fault_;
+    bool given_ = false;
+};
+
+class ScannerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        slots.setOpener([this](const std::string& path) {
+            opened.push_back(path);
+            return quarnel::openFileSource(path);
+        });
+    }
+
+    // The start/stop command as a click on the scan button.
+    void click() { scanner.startStop(); }
+    void clickWith(const std::string& source) {
+        surface.source = source;
+        click();
+    }
+
+    void expectIdleAfterRun(const std::string& summary) {
+        EXPECT_EQ(surface.state, "stop");
+        EXPECT_EQ(surface.caption, "Click here to start the scan");
+        EXPECT_EQ(surface.title, "Quarnel's Email Extractor");
+        EXPECT_FALSE(surface.progressShown);
+        EXPECT_EQ(surface.status, summary);
+        EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
+        EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
+        EXPECT_FALSE(scanner.running());
+    }
+
+    RecordingSurface surface;
+    FileSlots slots;
+    Scanner scanner{surface, slots};
+    std::vector<std::string> opened;
+};
+
+TEST_F(ScannerTest, OneFileRunWritesTheWindowInOrder) {
+    clickWith(fixture("one.txt"));
+
+    const Calls expected = {kStopCaption,
+                            "setRunState(\"start\")",
+                            "setResults(\"\")",
+                            "setResults(\"\")",
+                            "setProgressShown(true)",
+                            "setProgressMaximum(4)",
+                            "setProgressValue(1)",
+                            "setStatus(\"1\")",
+                            title(1),
+                            "setProgressValue(2)",
+                            "setStatus(\"2\")",
+                            "setProgressValue(3)",
+                            "setStatus(\"3\")",
+                            title(2),
+                            title(2),  // ab@cd.ef again: a candidate, but a duplicate
+                            "setProgressValue(4)",
+                            "setStatus(\"4\")",
+                            title(3),
+                            "setResults(\"" + kOneResults + "\")",
+                            kStartCaption,
+                            "setRunState(\"stop\")",
+                            "setTitle(\"Quarnel's Email Extractor\")",
+                            "setProgressShown(false)",
+                            "setStatus(\" 1 file(s) scanned.  3 mail(s) found\")"};
+    EXPECT_EQ(surface.writes(), expected);
+    EXPECT_EQ(scanner.foundMails().text(), kOneResults);
+    expectIdleAfterRun(" 1 file(s) scanned.  3 mail(s) found");
+}
+
+TEST_F(ScannerTest, LineBreakSeparatorWhenCommaIsNotSelected) {
+    surface.comma = false;
+    clickWith(fixture("one.txt"));
+    EXPECT_EQ(surface.results, "ab@cd.ef\r\nx@y.z\r\nq@r.st");
+}
+
+TEST_F(ScannerTest, TwoFilesCountOnAcrossFiles) {
+    clickWith(fixture("one.txt") + "," + fixture("two.txt"));
+
+    EXPECT_EQ(surface.argsOf("setResults"),
+              (Calls{"", "", kOneResults, kOneResults + ",mn@op.qr"}));
+    EXPECT_EQ(surface.argsOf("setProgressMaximum"), (Calls{"4", "2"}));
+    EXPECT_EQ(surface.argsOf("setStatus"),
+              (Calls{"1", "2", "3", "4", "1", "2", " 2 file(s) scanned.  4 mail(s) found"}));
+    // The second file's titles go on from the first's count: mn@op.qr is the 4th address,
+    // its ab@cd.ef a duplicate of the first file's.
+    EXPECT_EQ(lastCalls(surface.argsOf("setTitle"), 3),
+              (Calls{"Scanning...  4 mail(s) found", "Scanning...  4 mail(s) found",
+                     "Quarnel's Email Extractor"}));
+    expectIdleAfterRun(" 2 file(s) scanned.  4 mail(s) found");
+}
+
+TEST_F(ScannerTest, StopDuringTheFirstOfThreeFilesEndsAfterIt) {
+    // A click at the first yield: the candidate being walked is still judged and added.
+    surface.onPump(1, [this] {
+        click();
+        EXPECT_EQ(surface.caption, "Click here to start the scan");
+    });
+    clickWith(fixture("one.txt") + "," + fixture("two.txt") + "," + fixture("two.txt"));
+
+    EXPECT_EQ(opened, (Calls{fixture("one.txt"), fixture("one.txt")}));
+    EXPECT_EQ(surface.results, "ab@cd.ef");
+    EXPECT_EQ(surface.argsOf("setTitle"),
+              (Calls{"Scanning...  1 mail(s) found", "Quarnel's Email Extractor"}));
+    EXPECT_TRUE(surface.messages().empty());
+    expectIdleAfterRun(" 3 file(s) scanned.  1 mail(s) found");
+}
+
+TEST_F(ScannerTest, MissingSecondFileGoesThroughTheFailurePath) {
+    clickWith(fixture("one.txt") + "," + fixture("missing.txt"));
+
+    Calls expected = failureCalls("File not found53");
+    expected.insert(expected.begin(), "setProgressShown(true)");  // the second counting pass
+    EXPECT_EQ(lastCalls(surface.writes(), expected.size()), expected);
+    EXPECT_EQ(surface.results, kOneResults);
+    EXPECT_EQ(surface.state, "stop");
+    EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
+    EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
+    EXPECT_FALSE(scanner.running());
+}
+
+TEST_F(ScannerTest, EntriesThatCannotBeOpenedAreReportedWithTheirNumber) {
+    struct Case {
+        std::string source;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {fixture("missing.txt"), "File not found53"},
+        {fixture("no_folder/one.txt"), "Path not found76"},
+        {std::string(QUARNEL_TEST_DATA) + "/run", "Path/File access error75"},
+        {"," + fixture("one.txt"), "Bad file name or number52"},  // an empty first entry
+    };
+    for (const Case& c : cases) {
+        surface.calls.clear();
+        clickWith(c.source);
+        EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls(c.message)) << c.source;
+        EXPECT_EQ(surface.results, "") << c.source;
+    }
+}
+
+TEST_F(ScannerTest, FaultsWhileReadingGoThroughTheFailurePath) {
+    struct Case {
+        std::string name;
+        int faultyOpen;  // 1: the counting pass, 2: the scan
+        std::function<void()> fault;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"read error", 2, [] { throw quarnel::ScanFailure(57); }, "Device I/O error57"},
+        {"read error while counting", 1, [] { throw quarnel::ScanFailure(57); },
+         "Device I/O error57"},
+        {"out of memory", 2, [] { throw std::bad_alloc(); }, "Out of memory7"},
+        {"unexpected exception", 2, [] { throw std::logic_error("bug"); }, "Internal error51"},
+    };
+    for (const Case& c : cases) {
+        int opens = 0;
+        slots.setOpener([&](const std::string&) {
+            std::function<void()> fault = [] {};
+            if (++opens == c.faultyOpen) fault = c.fault;
+            // The second line is cut by the fault.
+            return std::make_unique<FaultySource>("ab@cd.ef\nxy@", fault);
+        });
+        surface.calls.clear();
+        clickWith("faulty.txt");
+        EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls(c.message)) << c.name;
+        // The file never finished: the box keeps what it showed; the results what was found.
+        EXPECT_EQ(surface.results, "") << c.name;
+        EXPECT_EQ(scanner.foundMails().text(), c.faultyOpen == 2 ? "ab@cd.ef" : "") << c.name;
+        EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot)) << c.name;
+        EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot)) << c.name;
+    }
+}
+
+TEST_F(ScannerTest, PermissionDeniedAtOpening) {
+    slots.setOpener([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
+        throw quarnel::ScanFailure(70);
+    });
+    clickWith(fixture("one.txt"));
+    EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls("Permission denied70"));
+}
+
+TEST_F(ScannerTest, RunAfterAFailedCountingPassStartsNormally) {
+    slots.setOpener([](const std::string&) {
+        return std::make_unique<FaultySource>("a\n", [] { throw quarnel::ScanFailure(57); });
+    });
+    clickWith("faulty.txt");
+    ASSERT_EQ(surface.status, "Done ");
+
+    SetUp();  // real files again
+    clickWith(fixture("one.txt"));
+    EXPECT_EQ(surface.results, kOneResults);
+    expectIdleAfterRun(" 1 file(s) scanned.  3 mail(s) found");
+}
+
+TEST_F(ScannerTest, BlankLastEntryScansNothingAndReturnsTheButtonToIdle) {
+    for (const std::string& source : {std::string(""), std::string("   "),
+                                      fixture("one.txt") + "," + fixture("two.txt") + ","}) {
+        surface.calls.clear();
+        surface.status = "before";
+        clickWith(source);
+        EXPECT_EQ(surface.writes(),
+                  (Calls{kStopCaption, "setRunState(\"start\")", "setResults(\"\")",
+                         "setResults(\"\")", kStartCaption, "setRunState(\"stop\")"}))
+            << "source: [" << source << "]";
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(surface.status, "before");
+    }
+    clickWith(fixture("one.txt"));  // the next click starts a run
+    EXPECT_EQ(surface.results, kOneResults);
+}
+
+TEST_F(ScannerTest, TwoClicksAtOneYieldRestartSilentlyWithEmptiedResults) {
+    surface.onPump(13, [this] {
+        EXPECT_EQ(surface.status, "3");
+        EXPECT_TRUE(scanner.running());
+        click();
+        click();  // a start inside the run: its counting pass works, its slot 1 is taken (55)
+        EXPECT_EQ(surface.state, "start");
+    });
+    clickWith(fixture("one.txt"));
+
+    EXPECT_TRUE(surface.messages().empty());
+    EXPECT_EQ(surface.argsOf("setProgressMaximum"), (Calls{"4", "4"}));
+    // Emptied at the second click; ab@cd.ef is no duplicate any more. The count goes on.
+    EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st");
+    expectIdleAfterRun(" 1 file(s) scanned.  4 mail(s) found");
+}
+
+TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheRun) {
+    surface.onPump(13, [this] {
+        surface.source = fixture("missing.txt");
+        click();
+        click();
+    });
+    clickWith(fixture("one.txt"));
+
+    EXPECT_EQ(surface.messages(), (Calls{failureCalls("File not found53").front(),
+                                         failureCalls("File not found53").back()}));
+    // The candidate walked at the yield is judged against the emptied results; then the run
+    // sees "stop" and ends after this file.
+    EXPECT_EQ(surface.results, "x@y.z");
+    expectIdleAfterRun(" 1 file(s) scanned.  2 mail(s) found");
+}
+
+TEST_F(ScannerTest, NestedStartWithAShorterListMakesTheNextEntryOutOfRange) {
+    surface.onPump(13, [this] {
+        surface.source = fixture("one.txt");
+        click();
+        click();
+    });
+    clickWith(fixture("one.txt") + "," + fixture("two.txt"));
+
+    EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls("Subscript out of range9"));
+    EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st");
+}
+
+TEST_F(ScannerTest, StopOfferedBetweenLinesIsSeenAtTheNextLine) {
+    // Many lines without "@": the scan itself never yields, only the offers between lines do.
+    const auto path = std::filesystem::path(::testing::TempDir()) / "quarnel_many_lines.txt";
+    constexpr int kLines = 20000;
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < kLines; ++i) out << "no address on this line\n";
+    }
+    bool offeredWhileCounting = false;
+    surface.onPump(1, [] { FAIL() << "no candidate, so no yield"; });
+    surface.onOffer(1,
+                    [&] { offeredWhileCounting = surface.argsOf("setProgressMaximum").empty(); });
+    surface.onOffer(2, [this] { click(); });
+    clickWith(path.string());
+    std::filesystem::remove(path);
+
+    EXPECT_TRUE(offeredWhileCounting);
+    const int lastLine = std::stoi(surface.argsOf("setStatus").rbegin()[1]);
+    EXPECT_GT(lastLine, 1);
+    EXPECT_LT(lastLine, kLines);
+    expectIdleAfterRun(" 1 file(s) scanned.  0 mail(s) found");
+}
+
+}  // namespace
