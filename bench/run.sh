@@ -84,9 +84,14 @@ note() { echo "-- $*" >&2; }
 note "building in $build_dir"
 cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DQUARNEL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" --parallel "${JOBS:-2}" \
-  --target generate_corpus engine_bench window_run_bench >/dev/null
+cmake --build "$build_dir" --parallel "${JOBS:-2}" --target generate_corpus engine_bench >/dev/null
 bin=$build_dir/bench
+# The window run needs the window library; without it the table shows the tools alone.
+have_window=1
+if ! cmake --build "$build_dir" --parallel "${JOBS:-2}" --target window_run_bench >/dev/null 2>&1; then
+  note "window_run_bench does not build here: timing the tools only"
+  have_window=0
+fi
 
 # A corpus is written again when its arguments or the generator's sources change.
 mkdir -p "$corpus_dir"
@@ -153,6 +158,10 @@ for name in "${names[@]}"; do
   note "$name: rg | sort -u ($rg_runs runs)"
   res_rg[$name]=$(hyperfine_median "$rg_runs" "rg -o '[A-Za-z0-9._-]*@[A-Za-z0-9._-]*' $qfile | sort -u")
 
+  if [ "$have_window" -eq 0 ]; then
+    res_ours[$name]=n/a
+    continue
+  fi
   lines=()
   for ((i = 1; i <= our_runs; i++)); do
     note "$name: ours, run $i of $our_runs"
@@ -192,10 +201,10 @@ for name in "${names[@]}"; do
   mib=$(awk -v b="${res_bytes[$name]}" 'BEGIN { printf "%.0f MiB", b / 1048576 }')
   wc_s=$(printf '%.3f s' "${res_wc[$name]}")
   rg_s=$(printf '%.3f s' "${res_rg[$name]}")
-  if [ "${res_ours[$name]}" = timeout ]; then
-    printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" ">${timeout_s}s" - - - - -
-    continue
-  fi
+  case "${res_ours[$name]}" in
+    timeout) printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" ">${timeout_s}s" - - - - -; continue ;;
+    n/a) printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" n/a - - - - -; continue ;;
+  esac
   ours=${res_ours[$name]}
   printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" "$(printf '%.3f s' "$ours")" \
     "$(ratio "$ours" "${res_wc[$name]}")" "$(ratio "$ours" "${res_rg[$name]}")" \
