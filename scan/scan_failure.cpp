@@ -8,7 +8,7 @@ std::string failureDescription(int number) {
             return "Out of memory";
         case failure::kSubscriptOutOfRange:
             return "Subscript out of range";
-        case 51:  // what the run reports for an exception it did not expect
+        case failure::kInternalError:
             return "Internal error";
         case failure::kBadFileName:
             return "Bad file name or number";

@@ -13,9 +13,6 @@
 namespace quarnel {
 namespace {
 
-// Reported for an exception the run has no number of its own for.
-constexpr int kInternalError = 51;
-
 // Counts in the title and the summary keep the place of a sign.
 std::string withSignPlace(std::int64_t count) {
     std::string text(1, ' ');
@@ -105,7 +102,7 @@ void Scanner::scanMailAdd(std::string_view sepVal) {
     } catch (const std::length_error&) {  // a text longer than memory can hold
         handleFailure(failure::kOutOfMemory);
     } catch (...) {
-        handleFailure(kInternalError);
+        handleFailure(failure::kInternalError);  // an exception without a number of its own
     }
 }
 
