@@ -195,7 +195,7 @@ echo "commit $(git -C "$repo" rev-parse --short HEAD)$(git -C "$repo" diff --qui
 echo "medians of $wc_runs (wc), $rg_runs (rg) and up to $our_runs (ours) runs; loop gap and peak memory: worst run"
 echo
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-fmt="%-6s %9s %9s %11s %9s %8s %8s %14s %9s %10s\n"
+fmt="%-6s %9s %9s %11s %9s %8s %8s %18s %10s %10s\n"
 printf "$fmt" corpus size "wc -l" "rg|sort -u" ours ours/wc ours/rg "loop gap [at]" "peak RSS" addresses
 for name in "${names[@]}"; do
   mib=$(awk -v b="${res_bytes[$name]}" 'BEGIN { printf "%.0f MiB", b / 1048576 }')
@@ -212,7 +212,9 @@ for name in "${names[@]}"; do
     "$(awk -v k="${res_rss[$name]}" 'BEGIN { printf "%.0f MiB", k / 1024 }')" \
     "${res_found[$name]}"
   if [ "$small" -eq 0 ]; then
-    printf "$fmt" "" "" "" "" target "<=${target_wc[$name]}" "<=${target_rg[$name]}" "<=50 ms" \
+    rg_target=${target_rg[$name]}
+    [ "$rg_target" = - ] || rg_target="<=$rg_target"
+    printf "$fmt" "" "" "" "" target "<=${target_wc[$name]}" "$rg_target" "<=50 ms" \
       "<=${target_rss[$name]} MiB" ""
   fi
 done
