@@ -1,6 +1,7 @@
 #include "results_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "address_chars.h"
 
@@ -8,24 +9,35 @@
 // characters with exactly one "@", parted by separators that hold no address character. A
 // piece of address characters with one "@", L "@" R, therefore occurs in the text exactly
 // when some address L' "@" R' has L as a suffix of L' and R as a prefix of R', and then that
-// address shares the "window" of the piece: its last min(|L|, 8) characters before the "@"
-// and its first 4 after it (for |R| >= 4). Every address is filed under the windows of its
-// first eight suffix lengths; a query looks up its one window and checks the few addresses
-// filed there against the text. Whatever the index does not cover (short right-hand parts,
-// pieces without an "@", texts that are no such list) is answered by searching the text.
+// address shares the "window" of the piece: its last w characters before the "@" (w the
+// longest of a few fixed widths that |L| reaches) and its first 4 after it (for |R| >= 4).
+// Every address is filed under the windows of each width its left side reaches, with the
+// four characters beyond the window on each side as tags, so most records that do not
+// match are passed over without touching the text. A piece
+// that is a whole earlier address, the common duplicate, is found through a second table of
+// whole runs first. Whatever the index does not cover (short right-hand parts, pieces
+// without an "@", texts that are no such list) is answered by searching the text.
 
 namespace quarnel {
 namespace {
 
-constexpr std::size_t kLeftWindow = 8;
+// The suffix lengths of the left side that have windows of their own. A piece uses the
+// longest that it reaches and compares up to four characters beyond it by tag; the spacing
+// grows where local parts get rarer.
+constexpr std::array<std::size_t, 11> kLeftWindows = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16};
 constexpr std::size_t kRightWindow = 4;
+constexpr std::size_t kTagChars = 4;
 constexpr std::size_t kCachedPieceLimit = 256;
-// Entries hold 32-bit offsets; a larger text is answered by searching it.
-constexpr std::size_t kIndexedTextLimit = 0xFFFFFFF0u;
 
 std::uint64_t mixIn(std::uint64_t hash, unsigned char c) {
     hash = (hash ^ c) * 0x9E3779B97F4A7C15ULL;
     return hash ^ (hash >> 29);
+}
+
+std::uint64_t hashOf(std::string_view text) {
+    std::uint64_t hash = 0x452821E638D01377ULL;
+    for (char c : text) hash = mixIn(hash, static_cast<unsigned char>(c));
+    return mixIn(hash, static_cast<unsigned char>(text.size()));
 }
 
 // The hash of the right window, then the left side read backwards one character at a time,
@@ -34,6 +46,43 @@ std::uint64_t rightWindowHash(std::string_view right) {
     std::uint64_t hash = 0x243F6A8885A308D3ULL + right.size();
     for (char c : right) hash = mixIn(hash, static_cast<unsigned char>(c));
     return mixIn(hash, '@');
+}
+
+// Up to four characters as a tag, in the order given by at(k); absent ones are 0, which no
+// address character is.
+template <class At>
+std::uint32_t tagOf(std::size_t available, At at) {
+    std::uint32_t tag = 0;
+    for (std::size_t k = 0; k < std::min(available, kTagChars); ++k) {
+        tag |= static_cast<std::uint32_t>(static_cast<unsigned char>(at(k))) << (8 * k);
+    }
+    return tag;
+}
+
+std::uint32_t maskOf(std::size_t available) {
+    const std::size_t bytes = std::min(available, kTagChars);
+    return bytes == kTagChars ? 0xFFFFFFFFu : (std::uint32_t{1} << (8 * bytes)) - 1;
+}
+
+// The longest window a left side of this length reaches.
+std::size_t windowFor(std::size_t leftLength) {
+    std::size_t window = 0;
+    for (std::size_t w : kLeftWindows) {
+        if (w <= leftLength) window = w;
+    }
+    return window;
+}
+
+// The characters of the left side just beyond a window of the given width, nearest first.
+std::uint32_t leftTag(std::string_view left, std::size_t window) {
+    return tagOf(left.size() - window,
+                 [&](std::size_t k) { return left[left.size() - window - 1 - k]; });
+}
+
+// The characters just beyond the right window.
+std::uint32_t rightTag(std::string_view right) {
+    const std::size_t beyond = right.size() > kRightWindow ? right.size() - kRightWindow : 0;
+    return tagOf(beyond, [&](std::size_t k) { return right[kRightWindow + k]; });
 }
 
 }  // namespace
@@ -45,9 +94,8 @@ bool ResultsText::isBlank() const {
 void ResultsText::clear() {
     text_.clear();
     blankPrefix_ = 0;
-    slots_.clear();
-    usedSlots_ = 0;
-    entries_.clear();
+    wholeRuns_.clear();
+    windows_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -62,10 +110,7 @@ void ResultsText::assign(std::string_view text) {
 void ResultsText::add(std::string_view address, std::string_view sepVal) {
     if (address.empty()) return;
     if (isBlank()) {
-        clear();
-        text_.assign(address);
-        blankPrefix_ = std::min(text_.find_first_not_of(' '), text_.size());
-        indexRange(0, text_.size());
+        assign(address);
         return;
     }
     // A separator with address characters (or none at all) would join neighbouring
@@ -80,103 +125,82 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
 }
 
 void ResultsText::indexRange(std::size_t begin, std::size_t end) {
+    if (end > WindowTable::kCapacity) indexUsable_ = false;  // offsets are 32-bit
     std::size_t pos = begin;
-    while (pos < end) {
+    while (indexUsable_ && pos < end) {
         while (pos < end && !isAddressChar(text_[pos])) ++pos;
-        std::size_t tokenEnd = pos;
-        while (tokenEnd < end && isAddressChar(text_[tokenEnd])) ++tokenEnd;
-        if (tokenEnd > pos) indexToken(pos, tokenEnd);
-        pos = tokenEnd;
+        std::size_t runEnd = pos;
+        while (runEnd < end && isAddressChar(text_[runEnd])) ++runEnd;
+        if (runEnd > pos) indexRun(pos, runEnd);
+        pos = runEnd;
     }
 }
 
-void ResultsText::indexToken(std::size_t begin, std::size_t end) {
-    if (!indexUsable_) return;
-    const std::string_view token(text_.data() + begin, end - begin);
-    const std::size_t at = token.find('@');
-    if (at == std::string_view::npos) return;  // only pieces without "@" fit, and they search
-    if (token.find('@', at + 1) != std::string_view::npos) {
+void ResultsText::indexRun(std::size_t begin, std::size_t end) {
+    const std::string_view run(text_.data() + begin, end - begin);
+    wholeRuns_.insert(hashOf(run), static_cast<std::uint32_t>(begin));
+    const std::size_t at = run.find('@');
+    if (at == std::string_view::npos) return;  // only pieces without "@" fit; they search
+    if (run.find('@', at + 1) != std::string_view::npos) {
         indexUsable_ = false;
         return;
     }
-    const std::string_view left = token.substr(0, at);
-    const std::string_view right = token.substr(at + 1);
+    const std::string_view left = run.substr(0, at);
+    const std::string_view right = run.substr(at + 1);
     if (right.size() < kRightWindow) return;  // covered by the search
-    if (end > kIndexedTextLimit) {
-        indexUsable_ = false;
-        return;
-    }
     std::uint64_t hash = rightWindowHash(right.substr(0, kRightWindow));
-    const std::size_t sides = std::min(left.size(), kLeftWindow);
-    for (std::size_t i = 1; i <= sides; ++i) {
-        hash = mixIn(hash, static_cast<unsigned char>(left[left.size() - i]));
-        insertKey(hash, static_cast<std::uint32_t>(begin + at));
-    }
-}
-
-void ResultsText::insertKey(std::uint64_t hash, std::uint32_t atOffset) {
-    if ((usedSlots_ + 1) * 2 > slots_.size()) growTable();
-    Slot& slot = slots_[findSlot(hash)];
-    if (slot.head == 0) {
-        ++usedSlots_;
-        slot.tag = static_cast<std::uint32_t>(hash >> 32);
-    }
-    entries_.push_back({atOffset, slot.head});
-    slot.head = static_cast<std::uint32_t>(entries_.size());
-}
-
-// The slot holding the hash's tag, or the empty slot where it would go. Keys that share a
-// tag share a slot; the check against the text sorts them out.
-std::size_t ResultsText::findSlot(std::uint64_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    std::size_t i = tag & mask;
-    while (slots_[i].head != 0 && slots_[i].tag != tag) i = (i + 1) & mask;
-    return i;
-}
-
-void ResultsText::growTable() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.head == 0) continue;
-        std::size_t i = slot.tag & mask;
-        while (slots_[i].head != 0) i = (i + 1) & mask;
-        slots_[i] = slot;
+    const std::uint32_t tagRight = rightTag(right);
+    std::size_t hashed = 0;
+    for (std::size_t window : kLeftWindows) {
+        if (window > left.size()) break;
+        for (; hashed < window; ++hashed) {
+            hash = mixIn(hash, static_cast<unsigned char>(left[left.size() - 1 - hashed]));
+        }
+        windows_.insert(hash,
+                        {static_cast<std::uint32_t>(begin + at), leftTag(left, window), tagRight});
     }
 }
 
 bool ResultsText::contains(std::string_view piece) const {
     if (piece.empty()) return true;
     if (indexUsable_ && std::all_of(piece.begin(), piece.end(), isAddressChar)) {
+        if (isWholeRun(piece)) return true;
         const std::size_t at = piece.find('@');
         if (at != std::string_view::npos) {
             if (piece.find('@', at + 1) != std::string_view::npos) return false;
-            if (at > 0 && piece.size() - at - 1 >= kRightWindow) return indexedContains(piece, at);
+            if (at > 0 && piece.size() - at - 1 >= kRightWindow) return inWindows(piece, at);
         }
     }
     return searchText(piece);
 }
 
-bool ResultsText::indexedContains(std::string_view piece, std::size_t at) const {
-    if (slots_.empty()) return false;
+bool ResultsText::isWholeRun(std::string_view piece) const {
+    return wholeRuns_.anyOf(hashOf(piece), [&](std::uint32_t begin) {
+        return text_.compare(begin, piece.size(), piece) == 0;
+    });
+}
+
+bool ResultsText::inWindows(std::string_view piece, std::size_t at) const {
     const std::string_view left = piece.substr(0, at);
     const std::string_view right = piece.substr(at + 1);
+    const std::size_t window = windowFor(left.size());
     std::uint64_t hash = rightWindowHash(right.substr(0, kRightWindow));
-    const std::size_t sides = std::min(left.size(), kLeftWindow);
-    for (std::size_t i = 1; i <= sides; ++i) {
+    for (std::size_t i = 1; i <= window; ++i) {
         hash = mixIn(hash, static_cast<unsigned char>(left[left.size() - i]));
     }
-    for (std::uint32_t e = slots_[findSlot(hash)].head; e != 0; e = entries_[e - 1].next) {
-        const std::size_t addressAt = entries_[e - 1].atOffset;
-        if (addressAt < left.size() || text_.size() - addressAt - 1 < right.size()) continue;
-        if (text_.compare(addressAt + 1, right.size(), right) == 0 &&
-            text_.compare(addressAt - left.size(), left.size(), left) == 0) {
-            return true;
+    const std::uint32_t wantLeft = leftTag(left, window);
+    const std::uint32_t leftMask = maskOf(left.size() - window);
+    const std::uint32_t wantRight = rightTag(right);
+    const std::uint32_t rightMask = maskOf(right.size() - kRightWindow);
+    return windows_.anyOf(hash, [&](const WindowRecord& record) {
+        if ((record.leftTag & leftMask) != wantLeft || (record.rightTag & rightMask) != wantRight) {
+            return false;
         }
-    }
-    return false;
+        const std::size_t addressAt = record.atOffset;
+        return addressAt >= left.size() && text_.size() - addressAt - 1 >= right.size() &&
+               text_.compare(addressAt + 1, right.size(), right) == 0 &&
+               text_.compare(addressAt - left.size(), left.size(), left) == 0;
+    });
 }
 
 bool ResultsText::searchText(std::string_view piece) const {

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "chain_table.h"
+
 namespace quarnel {
 
 // The results text of a run together with the index that answers "does this piece occur in
@@ -35,29 +37,24 @@ public:
     bool contains(std::string_view piece) const;
 
 private:
-    struct Slot {
-        std::uint32_t tag = 0;   // high half of the window's hash
-        std::uint32_t head = 0;  // 1 + index into entries_ of the newest entry, 0: empty
-    };
-    struct Entry {
+    struct WindowRecord {
         std::uint32_t atOffset;  // offset of the address's "@" in text_
-        std::uint32_t next;      // 1 + index of the next older entry of the slot, 0 ends
+        std::uint32_t leftTag;   // the characters just before the left window
+        std::uint32_t rightTag;  // the characters after the right window
     };
+    using WindowTable = ChainTable<WindowRecord>;
 
     void indexRange(std::size_t begin, std::size_t end);
-    void indexToken(std::size_t begin, std::size_t end);
-    void insertKey(std::uint64_t hash, std::uint32_t atOffset);
-    std::size_t findSlot(std::uint64_t hash) const;
-    void growTable();
-    bool indexedContains(std::string_view piece, std::size_t atInPiece) const;
+    void indexRun(std::size_t begin, std::size_t end);
+    bool isWholeRun(std::string_view piece) const;
+    bool inWindows(std::string_view piece, std::size_t atInPiece) const;
     bool searchText(std::string_view piece) const;
 
     std::string text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
-    // Open-addressed table of window keys; see results_text.cpp for what a key covers.
-    std::vector<Slot> slots_;
-    std::size_t usedSlots_ = 0;
-    std::vector<Entry> entries_;
+    // See results_text.cpp for what the two tables cover.
+    ChainTable<std::uint32_t> wholeRuns_;  // run of address characters -> its offset
+    WindowTable windows_;
     // The index covers only what it was built for; anything else falls back to a search of
     // the text. Pieces once found by that search stay found (the text only grows between
     // clears), so they are remembered.

@@ -107,11 +107,11 @@ TEST(Equivalence, DuplicateTestMatchesThePlainSearch) {
             std::string query;
             const int s = shape(rng);
             if (s < 4 || plain.empty()) {
-                query = word(1, 6) + "@" + word(0, 9);
+                query = word(1, 20) + "@" + word(0, 9);
             } else {
                 std::uniform_int_distribution<std::size_t> pos(0, plain.size() - 1);
                 const std::size_t from = pos(rng);
-                query = plain.substr(from, std::uniform_int_distribution<std::size_t>(1, 14)(rng));
+                query = plain.substr(from, std::uniform_int_distribution<std::size_t>(1, 30)(rng));
                 if (s == 9) query[query.size() / 2] = 'B';
             }
             ASSERT_EQ(quarnel::chkDupl(query, found), reference::chkDupl(query, plain))
