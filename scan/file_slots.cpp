@@ -55,6 +55,10 @@ void FileSlots::close(int slot) {
     slots_[indexOf(slot)].reset();
 }
 
+bool FileSlots::holds(int slot, const LineReader* reader) const {
+    return slots_[indexOf(slot)].get() == reader;
+}
+
 bool FileSlots::isOpen(int slot) const {
     return slot >= kScanSlot && slot <= kCountSlot && slots_[slot - 1] != nullptr;
 }

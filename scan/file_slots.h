@@ -30,6 +30,8 @@ public:
     // The reader in slot, shared so a reader stays alive while its lines are in use even if
     // the slot is closed meanwhile. ScanFailure 52 when the slot holds no file.
     std::shared_ptr<LineReader> reader(int slot) const;
+    // True while slot still holds this very reader.
+    bool holds(int slot, const LineReader* reader) const;
     // Closing an empty slot does nothing.
     void close(int slot);
     bool isOpen(int slot) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "address_chars.h"
 
@@ -34,10 +35,20 @@ std::uint64_t mixIn(std::uint64_t hash, unsigned char c) {
     return hash ^ (hash >> 29);
 }
 
+// Eight bytes a step: the whole-run table hashes every candidate that reaches it.
 std::uint64_t hashOf(std::string_view text) {
-    std::uint64_t hash = 0x452821E638D01377ULL;
-    for (char c : text) hash = mixIn(hash, static_cast<unsigned char>(c));
-    return mixIn(hash, static_cast<unsigned char>(text.size()));
+    std::uint64_t hash = 0x452821E638D01377ULL ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    hash = (hash ^ tail) * 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 29);
 }
 
 // The hash of the right window, then the left side read backwards one character at a time,

@@ -145,10 +145,13 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
     std::int64_t lineCtr = 0;
     bool stopped = false;
     OfferCadence cadence;
+    // Held for the whole file, so the line being scanned outlives a close of the slot by a
+    // nested start; reading on after such a close fails as reading a closed slot does.
+    const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
     for (;;) {
-        // Taken anew for every line, since a nested start may close the slot, and held while
-        // the line is scanned, so the line outlives such a close.
-        const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
+        if (!slots_.holds(FileSlots::kScanSlot, reader.get())) {
+            throw ScanFailure(failure::kBadFileName);
+        }
         if (reader->atEnd()) break;
         ++lineCtr;
         surface_.setProgressValue(lineCtr);
