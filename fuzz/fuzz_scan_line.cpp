@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "address_chars.h"
 #include "address_recognition.h"
 #include "recording_hooks.h"
 #include "reference_scan.h"
@@ -29,11 +30,25 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kSeparators = {",", "\r\n", "", "_"};
 
-// Left and right extents of the pieces taken around an "@": the index files windows of a few
-// characters on either side of the "@", so pieces shorter, as long and longer on each side
-// are asked.
-constexpr std::array<std::pair<std::size_t, std::size_t>, 10> kPieceShapes = {
-    {{0, 4}, {1, 4}, {2, 2}, {3, 5}, {4, 4}, {6, 0}, {7, 4}, {8, 6}, {9, 3}, {12, 9}}};
+// Left and right extents of the pieces taken around an "@". The index files windows and tags
+// of various widths on either side of the "@"; pieces shorter, as long and longer than any
+// of them are asked.
+constexpr std::array<std::pair<std::size_t, std::size_t>, 16> kPieceShapes = {{{0, 4},
+                                                                               {1, 4},
+                                                                               {2, 2},
+                                                                               {3, 5},
+                                                                               {4, 4},
+                                                                               {6, 0},
+                                                                               {7, 4},
+                                                                               {8, 6},
+                                                                               {9, 3},
+                                                                               {12, 9},
+                                                                               {13, 7},
+                                                                               {16, 4},
+                                                                               {17, 8},
+                                                                               {20, 5},
+                                                                               {21, 9},
+                                                                               {40, 24}}};
 constexpr std::size_t kMaxAtsPerText = 24;
 
 [[noreturn]] void fail(const char* what, std::string_view line, std::string_view fast,
@@ -57,20 +72,44 @@ void checkContains(const quarnel::ResultsText& found, std::string_view piece) {
     }
 }
 
-// Pieces of source around its "@" characters; a changed copy of each as well, so that pieces
-// sharing a window with an address but differing elsewhere are asked too.
+// Asks the piece and two changed copies (first and last character), so that pieces sharing a
+// window with an address but differing in the part compared beyond it are asked too.
+void checkPieceAndNeighbours(const quarnel::ResultsText& found, std::string_view piece) {
+    if (piece.empty()) return;
+    checkContains(found, piece);
+    std::string changed(piece);
+    changed.front() ^= 0x20;  // flips the case of a letter
+    checkContains(found, changed);
+    changed.front() ^= 0x20;
+    changed.back() ^= 0x20;
+    checkContains(found, changed);
+}
+
+// Pieces of source around its "@" characters: the whole run of address characters and that
+// run less one character at either end (the whole-address case), the fixed shapes, and one
+// shape taken from the characters beside the "@" so the fuzzer can steer it.
 void checkPiecesAround(const quarnel::ResultsText& found, std::string_view source) {
     std::size_t ats = 0;
     for (std::size_t at = source.find('@'); at != std::string_view::npos && ats < kMaxAtsPerText;
          at = source.find('@', at + 1), ++ats) {
-        for (const auto& [left, right] : kPieceShapes) {
+        auto around = [&](std::size_t left, std::size_t right) {
             const std::size_t begin = at > left ? at - left : 0;
-            const std::string piece(source.substr(begin, at - begin + 1 + right));
-            checkContains(found, piece);
-            std::string changed = piece;
-            changed.front() ^= 0x20;  // flips the case of a letter
-            checkContains(found, changed);
-        }
+            return source.substr(begin, at - begin + 1 + right);
+        };
+        std::size_t runBegin = at;
+        while (runBegin > 0 && quarnel::isAddressChar(source[runBegin - 1])) --runBegin;
+        std::size_t runEnd = at + 1;
+        while (runEnd < source.size() && quarnel::isAddressChar(source[runEnd])) ++runEnd;
+        const std::string_view run = source.substr(runBegin, runEnd - runBegin);
+        checkPieceAndNeighbours(found, run);
+        checkPieceAndNeighbours(found, run.substr(1));
+        checkPieceAndNeighbours(found, run.substr(0, run.size() - 1));
+
+        for (const auto& [left, right] : kPieceShapes)
+            checkPieceAndNeighbours(found, around(left, right));
+        const auto before = static_cast<unsigned char>(at > 0 ? source[at - 1] : 0);
+        const auto after = static_cast<unsigned char>(at + 1 < source.size() ? source[at + 1] : 0);
+        checkPieceAndNeighbours(found, around(after % 32, before % 16));
     }
 }
 
