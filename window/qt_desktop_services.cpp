@@ -1,0 +1,61 @@
+#include "qt_desktop_services.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace quarnel {
+namespace {
+
+QMessageBox::Icon messageBoxIcon(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Critical:
+            return QMessageBox::Critical;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        case BoxIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void QtDesktopServices::showMessage(QWidget* owner, const QString& text, const QString& title,
+                                    BoxIcon icon) {
+    QMessageBox box(messageBoxIcon(icon), title, text, QMessageBox::Ok, owner);
+    // Failure descriptions may quote paths; never let them be taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+FileChoice QtDesktopServices::chooseFile(QWidget* owner, const QList<FileFilter>& filters,
+                                         qsizetype selected) {
+    const auto dialog = makeOpenFileDialog(owner, filters, selected);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return FileChoice::failed(kCancelDescription.toString());
+    return FileChoice::confirmed(dialog->selectedFiles().constFirst());
+}
+
+void QtDesktopServices::setClipboardText(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* owner, const QList<FileFilter>& filters,
+                                                qsizetype selected) {
+    auto dialog = std::make_unique<QFileDialog>(owner);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    QStringList nameFilters;
+    for (const FileFilter& filter : filters) nameFilters << qtNameFilter(filter);
+    dialog->setNameFilters(nameFilters);
+    if (selected >= 0 && selected < nameFilters.size())
+        dialog->selectNameFilter(nameFilters.at(selected));
+    return dialog;
+}
+
+}  // namespace quarnel

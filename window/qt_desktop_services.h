@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringView>
+#include <memory>
+
+#include "desktop_services.h"
+
+class QFileDialog;
+
+namespace quarnel {
+
+// The real desktop: QMessageBox, QFileDialog and the system clipboard.
+class QtDesktopServices : public DesktopServices {
+public:
+    void showMessage(QWidget* owner, const QString& text, const QString& title,
+                     BoxIcon icon) override;
+    FileChoice chooseFile(QWidget* owner, const QList<FileFilter>& filters,
+                          qsizetype selected) override;
+    void setClipboardText(const QString& text) override;
+};
+
+// The open-file dialog chooseFile() shows: one file, existing or not, with the filters shown
+// exactly as given and no title, folder or default suffix of its own.
+std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* owner, const QList<FileFilter>& filters,
+                                                qsizetype selected);
+
+// What chooseFile() reports when the user cancels.
+inline constexpr QStringView kCancelDescription = u"Cancel was selected.";
+
+}  // namespace quarnel

@@ -1,0 +1,22 @@
+#pragma once
+
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace quarnel {
+
+class DesktopServices;
+
+// The window's commands besides the scan. Each is one click's whole work and keeps no state,
+// so it may also run inside a scan's event pump.
+
+// Lets the user pick a file whose path then replaces the source field's text.
+void pickSourceFile(DesktopServices& desktop, QWidget* owner, QLineEdit& sourceField);
+
+// Puts the results box's text on the clipboard, or says there is nothing to copy.
+void copyResults(DesktopServices& desktop, QWidget* owner, const QPlainTextEdit& resultsBox);
+
+void showAbout(DesktopServices& desktop, QWidget* owner);
+
+}  // namespace quarnel
