@@ -1,0 +1,26 @@
+#include "window_fixture.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace quarnel::testing {
+
+bool WindowFixture::showActive() {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+void WindowFixture::clickScan() const {
+    QTest::mouseClick(scanButton(), Qt::LeftButton);
+}
+
+QString dataFile(const QString& name) {
+    return QDir(QStringLiteral(QUARNEL_TEST_DATA "/window")).filePath(name);
+}
+
+void atNextYield(std::function<void()> action) {
+    QTimer::singleShot(0, std::move(action));
+}
+
+}  // namespace quarnel::testing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+#include <chrono>
+
+#include "main_window.h"
+#include "recording_desktop.h"
+
+namespace quarnel::testing {
+
+// A Main on a recording desktop. Its event pump serves the loop at every yield, so events
+// posted before a click are handled at the run's first yield, not at a time-dependent one.
+class WindowFixture {
+public:
+    RecordingDesktop desktop;
+    Main window{desktop, std::chrono::milliseconds(0)};
+
+    template <typename Widget = QWidget>
+    Widget* control(const char* name) const {
+        auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
+        if (!widget) qFatal("no control named %s", name);
+        return widget;
+    }
+
+    QLineEdit* source() const { return control<QLineEdit>("txtFileScan"); }
+    QPushButton* scanButton() const { return control<QPushButton>("bnScan"); }
+    QPlainTextEdit* results() const { return control<QPlainTextEdit>("txtDisplayBox"); }
+    QLabel* status() const { return control<QLabel>("status"); }
+    QProgressBar* progress() const { return control<QProgressBar>("prMailCtr"); }
+
+    // Shows the window and makes it active, which window-wide keys need.
+    bool showActive();
+    void clickScan() const;
+};
+
+// Path of a file under tests/data/window.
+QString dataFile(const QString& name);
+
+// Runs action at the scan's next yield, or at the next turn of the event loop when idle.
+void atNextYield(std::function<void()> action);
+
+}  // namespace quarnel::testing
