@@ -113,13 +113,18 @@ void LineReader::consumeTerminator(std::size_t at) {
 // Every LF ends a line, and every CR that no LF follows; a CR last in the block counts here
 // and its LF, if the next block starts with one, is skipped by refill.
 std::size_t LineReader::countTerminators() const {
+    return countTerminators(pos_, len_);
+}
+
+// The terminators in [from, to), the last byte counting as one when it is LF or CR.
+std::size_t LineReader::countTerminators(std::size_t from, std::size_t to) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(block_.get());
     // Plain loops over bytes that the compiler vectorises; the inner one sums into a byte,
     // which keeps the vector lanes narrow, over chunks short enough that it cannot overflow.
     constexpr std::size_t kChunk = 255;
     std::size_t count = 0;
-    const std::size_t last = len_ - 1;
-    for (std::size_t i = pos_; i < last;) {
+    const std::size_t last = to - 1;
+    for (std::size_t i = from; i < last;) {
         const std::size_t chunkEnd = std::min(last, i + kChunk);
         std::uint8_t chunkCount = 0;
         for (; i < chunkEnd; ++i) {
@@ -128,6 +133,26 @@ std::size_t LineReader::countTerminators() const {
         count += chunkCount;
     }
     return count + isTerminatorByte(block_[last]);
+}
+
+LineReader::Skipped LineReader::skipLinesWithout(char byte) {
+    settleSkips();
+    if (!fill()) return {};
+    const char* begin = block_.get() + pos_;
+    const void* hit = std::memchr(begin, byte, len_ - pos_);
+    const char* limit = hit ? static_cast<const char*>(hit) : block_.get() + len_;
+    // Only lines that end before the byte (or the block's end) are whole and free of it.
+    const auto last = std::find_if(std::make_reverse_iterator(limit),
+                                   std::make_reverse_iterator(begin), isTerminatorByte);
+    if (last.base() == begin) return {};
+    const auto past = static_cast<std::size_t>(last.base() - block_.get());
+    const std::size_t count = countTerminators(pos_, past);
+    // The last terminator is a CR followed by something else, or it ends the block, where
+    // its LF may open the next one.
+    if (past == len_ && block_[len_ - 1] == '\r') skipLeadingLf_ = true;
+    const Skipped skipped{count, past - pos_};
+    pos_ = past;
+    return skipped;
 }
 
 std::size_t LineReader::pastLastTerminator() {

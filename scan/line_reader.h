@@ -25,6 +25,13 @@ public:
     std::string_view readLine();
     // Skips the next line without assembling it (the counting pass).
     void skipLine();
+    // Skips the whole lines ahead in the current block that do not hold byte (none when the
+    // next line holds it or runs past the block).
+    struct Skipped {
+        std::uint64_t lines = 0;
+        std::size_t bytes = 0;
+    };
+    Skipped skipLinesWithout(char byte);
 
 private:
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
@@ -36,6 +43,7 @@ private:
     std::size_t nextByte(char byte, std::size_t& cached);
     void consumeTerminator(std::size_t at);
     std::size_t countTerminators() const;
+    std::size_t countTerminators(std::size_t from, std::size_t to) const;
     std::size_t pastLastTerminator();
     void settleSkips();
 

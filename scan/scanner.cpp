@@ -38,9 +38,9 @@ private:
 // goes unserved for long, seldom enough to cost nothing per line.
 class OfferCadence {
 public:
-    bool due(std::size_t lineBytes) {
-        bytes_ += lineBytes + 1;
-        ++lines_;
+    bool due(std::size_t bytes, std::size_t lines = 1) {
+        bytes_ += bytes + lines;
+        lines_ += lines;
         if (bytes_ < kBytes && lines_ < kLines) return false;
         bytes_ = 0;
         lines_ = 0;
@@ -153,9 +153,18 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
             throw ScanFailure(failure::kBadFileName);
         }
         if (reader->atEnd()) break;
-        ++lineCtr;
-        surface_.setProgressValue(lineCtr);
-        surface_.setStatus(std::to_string(lineCtr));
+        // A line without "@" gives the per-line scan nothing to do but its stop test, whose
+        // answer cannot change between lines that are not offered to the window: such lines
+        // are stepped over a block at a time after one stop test.
+        if (!hooks.chkStop()) {
+            const LineReader::Skipped plain = reader->skipLinesWithout('@');
+            if (plain.lines > 0) {
+                for (std::uint64_t k = 0; k < plain.lines; ++k) surface_.setLineCounter(++lineCtr);
+                if (cadence.due(plain.bytes, plain.lines)) surface_.offerEvents();
+                continue;
+            }
+        }
+        surface_.setLineCounter(++lineCtr);
         const std::string_view line = reader->readLine();
         // Offered before scanLine, whose first stop test then sees a stop given here.
         if (cadence.due(line.size())) surface_.offerEvents();

@@ -29,6 +29,13 @@ public:
     virtual void setProgressValue(std::int64_t value) = 0;
     virtual void setResults(std::string_view text) = 0;  // txtDisplayBox
 
+    // The line about to be read: the progress value and the status text, in that order. Called
+    // for every line, so a window may keep the number and write both when it next paints.
+    virtual void setLineCounter(std::int64_t lineCtr) {
+        setProgressValue(lineCtr);
+        setStatus(std::to_string(lineCtr));
+    }
+
     // A modal box with a single OK button; returns when dismissed. An empty title shows the
     // application title.
     virtual void showMessage(std::string_view text, std::string_view title, BoxIcon icon) = 0;

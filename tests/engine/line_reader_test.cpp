@@ -58,6 +58,7 @@ const std::vector<SplitCase>& splitCases() {
          "x\n" + std::string(40, 'y') + "\r\nz",
          {"x", std::string(40, 'y'), "z"}},
         {"SingleTerminator", "\r", {""}},
+        {"AtInSomeLines", "x@y\nab\r\ncd\r@\r\n\nef\rg@", {"x@y", "ab", "cd", "@", "", "ef", "g@"}},
     };
     return cases;
 }
@@ -114,6 +115,25 @@ TEST_P(LineSplitting, ReadsTheRightLinesBetweenSkips) {
         }
         EXPECT_EQ(read, wanted) << "skipping " << skipRun << " between reads";
     }
+}
+
+// The scan steps over lines without "@" in bulk and reads the others one by one: together
+// they must walk the same lines, skipping only lines that have no "@".
+TEST_P(LineSplitting, SkipsOnlyLinesWithoutAtAndReadsTheRest) {
+    LineReader reader = makeReader();
+    std::size_t index = 0;
+    while (!reader.atEnd()) {
+        const LineReader::Skipped skipped = reader.skipLinesWithout('@');
+        for (std::uint64_t k = 0; k < skipped.lines; ++k, ++index) {
+            ASSERT_LT(index, expected().size());
+            EXPECT_EQ(expected()[index].find('@'), std::string::npos) << "line " << index;
+        }
+        if (skipped.lines > 0 || reader.atEnd()) continue;
+        ASSERT_LT(index, expected().size());
+        EXPECT_EQ(std::string(reader.readLine()), expected()[index]) << "line " << index;
+        ++index;
+    }
+    EXPECT_EQ(index, expected().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LineSplitting,

@@ -326,18 +326,27 @@ TEST_F(ScannerTest, NestedStartWithAShorterListMakesTheNextEntryOutOfRange) {
 }
 
 TEST_F(ScannerTest, StopOfferedBetweenLinesIsSeenAtTheNextLine) {
-    // Many lines without "@": the scan itself never yields, only the offers between lines do.
+    // Lines without "@" over several blocks: the scan itself never yields, only the offers
+    // between lines do.
     const auto path = std::filesystem::path(::testing::TempDir()) / "quarnel_many_lines.txt";
-    constexpr int kLines = 20000;
+    constexpr int kLines = 100000;
     {
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < kLines; ++i) out << "no address on this line\n";
     }
     bool offeredWhileCounting = false;
+    bool clicked = false;
     surface.onPump(1, [] { FAIL() << "no candidate, so no yield"; });
     surface.onOffer(1,
                     [&] { offeredWhileCounting = surface.argsOf("setProgressMaximum").empty(); });
-    surface.onOffer(2, [this] { click(); });
+    // The first offer of the scan itself stops it.
+    for (std::uint64_t offer = 2; offer < 20; ++offer) {
+        surface.onOffer(offer, [&] {
+            if (clicked || surface.argsOf("setProgressMaximum").empty()) return;
+            clicked = true;
+            click();
+        });
+    }
     clickWith(path.string());
     std::filesystem::remove(path);
 
