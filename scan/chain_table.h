@@ -41,9 +41,20 @@ public:
         return false;
     }
 
+    // Starts loading the slot of hash, so several lookups can wait on memory together.
+    void prefetch(std::uint64_t hash) const {
+#if defined(__GNUC__) || defined(__clang__)
+        if (!slots_.empty()) __builtin_prefetch(&slots_[tagOf(hash) & (slots_.size() - 1)]);
+#else
+        (void)hash;
+#endif
+    }
+
     // Records beyond this many cannot be linked.
     static constexpr std::size_t kCapacity = 0xFFFFFFF0u;
-    std::size_t records() const { return nodes_.size(); }
+    std::size_t records() const {
+        return nodes_.size();
+    }
 
 private:
     struct Slot {

@@ -136,7 +136,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
 }
 
 void ResultsText::indexRange(std::size_t begin, std::size_t end) {
-    if (end > WindowTable::kCapacity) indexUsable_ = false;  // offsets are 32-bit
+    if (end > FlatTable::kMaxValue) indexUsable_ = false;  // offsets are 32-bit
     std::size_t pos = begin;
     while (indexUsable_ && pos < end) {
         while (pos < end && !isAddressChar(text_[pos])) ++pos;
@@ -159,46 +159,64 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
     const std::string_view left = run.substr(0, at);
     const std::string_view right = run.substr(at + 1);
     if (right.size() < kRightWindow) return;  // covered by the search
+    // All keys first, so the table's cache misses overlap instead of queueing.
+    std::array<std::uint64_t, kLeftWindows.size()> hashes{};
+    std::size_t keys = 0;
     std::uint64_t hash = rightWindowHash(right.substr(0, kRightWindow));
-    const std::uint32_t tagRight = rightTag(right);
     std::size_t hashed = 0;
     for (std::size_t window : kLeftWindows) {
         if (window > left.size()) break;
         for (; hashed < window; ++hashed) {
             hash = mixIn(hash, static_cast<unsigned char>(left[left.size() - 1 - hashed]));
         }
-        windows_.insert(hash,
-                        {static_cast<std::uint32_t>(begin + at), leftTag(left, window), tagRight});
+        hashes[keys++] = hash;
+        windows_.prefetch(hash);
+    }
+    const std::uint32_t tagRight = rightTag(right);
+    for (std::size_t k = 0; k < keys; ++k) {
+        windows_.insert(hashes[k], {static_cast<std::uint32_t>(begin + at),
+                                    leftTag(left, kLeftWindows[k]), tagRight});
     }
 }
 
 bool ResultsText::contains(std::string_view piece) const {
     if (piece.empty()) return true;
-    if (indexUsable_ && std::all_of(piece.begin(), piece.end(), isAddressChar)) {
-        if (isWholeRun(piece)) return true;
-        const std::size_t at = piece.find('@');
-        if (at != std::string_view::npos) {
-            if (piece.find('@', at + 1) != std::string_view::npos) return false;
-            if (at > 0 && piece.size() - at - 1 >= kRightWindow) return inWindows(piece, at);
-        }
+    if (!indexUsable_ || !std::all_of(piece.begin(), piece.end(), isAddressChar)) {
+        return searchText(piece);
     }
-    return searchText(piece);
+    const std::size_t at = piece.find('@');
+    const bool twoAts =
+        at != std::string_view::npos && piece.find('@', at + 1) != std::string_view::npos;
+    const bool windowed =
+        at != std::string_view::npos && !twoAts && at > 0 && piece.size() - at - 1 >= kRightWindow;
+    // Both tables are asked for the same piece; their cache misses overlap.
+    const std::uint64_t wholeHash = hashOf(piece);
+    const std::uint64_t window = windowed ? windowHash(piece, at) : 0;
+    if (windowed) windows_.prefetch(window);
+    if (isWholeRun(piece, wholeHash)) return true;
+    if (twoAts) return false;
+    return windowed ? inWindows(piece, at, window) : searchText(piece);
 }
 
-bool ResultsText::isWholeRun(std::string_view piece) const {
-    return wholeRuns_.anyOf(hashOf(piece), [&](std::uint32_t begin) {
-        return text_.compare(begin, piece.size(), piece) == 0;
-    });
+// The key of the widest window that the piece's left side reaches.
+std::uint64_t ResultsText::windowHash(std::string_view piece, std::size_t at) {
+    const std::string_view left = piece.substr(0, at);
+    std::uint64_t hash = rightWindowHash(piece.substr(at + 1, kRightWindow));
+    for (std::size_t i = 1; i <= windowFor(left.size()); ++i) {
+        hash = mixIn(hash, static_cast<unsigned char>(left[left.size() - i]));
+    }
+    return hash;
 }
 
-bool ResultsText::inWindows(std::string_view piece, std::size_t at) const {
+bool ResultsText::isWholeRun(std::string_view piece, std::uint64_t hash) const {
+    return wholeRuns_.anyOf(
+        hash, [&](std::uint32_t begin) { return text_.compare(begin, piece.size(), piece) == 0; });
+}
+
+bool ResultsText::inWindows(std::string_view piece, std::size_t at, std::uint64_t hash) const {
     const std::string_view left = piece.substr(0, at);
     const std::string_view right = piece.substr(at + 1);
     const std::size_t window = windowFor(left.size());
-    std::uint64_t hash = rightWindowHash(right.substr(0, kRightWindow));
-    for (std::size_t i = 1; i <= window; ++i) {
-        hash = mixIn(hash, static_cast<unsigned char>(left[left.size() - i]));
-    }
     const std::uint32_t wantLeft = leftTag(left, window);
     const std::uint32_t leftMask = maskOf(left.size() - window);
     const std::uint32_t wantRight = rightTag(right);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chain_table.h"
+#include "flat_table.h"
 
 namespace quarnel {
 
@@ -46,14 +47,15 @@ private:
 
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
-    bool isWholeRun(std::string_view piece) const;
-    bool inWindows(std::string_view piece, std::size_t atInPiece) const;
+    bool isWholeRun(std::string_view piece, std::uint64_t hash) const;
+    static std::uint64_t windowHash(std::string_view piece, std::size_t at);
+    bool inWindows(std::string_view piece, std::size_t at, std::uint64_t hash) const;
     bool searchText(std::string_view piece) const;
 
     std::string text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
     // See results_text.cpp for what the two tables cover.
-    ChainTable<std::uint32_t> wholeRuns_;  // run of address characters -> its offset
+    FlatTable wholeRuns_;  // run of address characters -> its offset
     WindowTable windows_;
     // The index covers only what it was built for; anything else falls back to a search of
     // the text. Pieces once found by that search stay found (the text only grows between
