@@ -1,7 +1,5 @@
 #include "scan_list.h"
 
-#include <ranges>
-
 #include "scan_failure.h"
 
 namespace quarnel {
@@ -28,9 +26,12 @@ void addFileNamesToArray(std::string_view fileList, ScanList& fileNames) {
         return;
     }
     // n commas make n + 1 entries, each exactly as written.
-    for (const auto part : fileList | std::views::split(',')) {
-        fileNames.push(std::string_view(part.begin(), part.end()));
+    std::size_t begin = 0;
+    for (std::size_t comma; (comma = fileList.find(',', begin)) != std::string_view::npos;
+         begin = comma + 1) {
+        fileNames.push(fileList.substr(begin, comma - begin));
     }
+    fileNames.push(fileList.substr(begin));
 }
 
 }  // namespace quarnel
