@@ -13,12 +13,6 @@
 namespace quarnel {
 namespace {
 
-// Counts in the title and the summary keep the place of a sign.
-std::string withSignPlace(std::int64_t count) {
-    std::string text(1, ' ');
-    return text += std::to_string(count);
-}
-
 class RunHooks final : public ScanHooks {
 public:
     explicit RunHooks(Surface& surface) : surface_(surface) {}
@@ -26,9 +20,7 @@ public:
     bool chkStop() override { return surface_.runState() == texts::kStateStop; }
     void pumpEvents() override { surface_.pumpEvents(); }
     void pumpEvents(std::uint64_t times) override { surface_.pumpEvents(times); }
-    void candDone(std::int64_t mailCtr) override {
-        surface_.setTitle("Scanning... " + withSignPlace(mailCtr) + " mail(s) found");
-    }
+    void candDone(std::int64_t mailCtr) override { surface_.setTitleCount(mailCtr); }
 
 private:
     Surface& surface_;
@@ -182,8 +174,8 @@ void Scanner::endRun(std::int64_t mailCtr) {
     if (surface_.runState() == texts::kStateStart) toggleBn();
     surface_.setTitle(texts::kAppTitle);
     surface_.setProgressShown(false);
-    surface_.setStatus(withSignPlace(static_cast<std::int64_t>(fileNames_.size())) +
-                       " file(s) scanned. " + withSignPlace(mailCtr) + " mail(s) found");
+    surface_.setStatus(texts::withSignPlace(static_cast<std::int64_t>(fileNames_.size())) +
+                       " file(s) scanned. " + texts::withSignPlace(mailCtr) + " mail(s) found");
 }
 
 void Scanner::handleFailure(int number) {

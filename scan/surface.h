@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts.h"
+
 namespace quarnel {
 
 enum class BoxIcon { None, Critical, Information };
@@ -28,6 +30,11 @@ public:
     virtual void setProgressMaximum(std::int64_t maximum) = 0;
     virtual void setProgressValue(std::int64_t value) = 0;
     virtual void setResults(std::string_view text) = 0;  // txtDisplayBox
+
+    // The title during a run: "Scanning... ", the count after a blank, " mail(s) found".
+    // Called after every candidate, so a window may keep the count and write the title when
+    // it next paints.
+    virtual void setTitleCount(std::int64_t mailCtr) { setTitle(texts::scanningTitle(mailCtr)); }
 
     // The line about to be read: the progress value and the status text, in that order. Called
     // for every line, so a window may keep the number and write both when it next paints.
