@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace quarnel {
@@ -21,9 +21,9 @@ public:
     bool offer();
 
 private:
-    std::chrono::milliseconds interval_;
+    std::int64_t interval_;  // nanoseconds
     std::function<void()> beforePump_;
-    QDeadlineTimer nextPump_{0};
+    std::int64_t nextPump_ = 0;  // on the clock of event_pump.cpp, nanoseconds
 };
 
 }  // namespace quarnel

@@ -1,7 +1,6 @@
 // Main as the surface a scan run reads and writes.
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +9,7 @@
 #include "desktop_services.h"
 #include "main_window.h"
 #include "qt_text.h"
+#include "results_box.h"
 #include "texts.h"
 
 namespace quarnel {
@@ -29,10 +29,11 @@ bool Main::commaSelected() const {
 }
 
 std::string Main::runState() const {
-    return bnScan_->property(kRunStateProperty).toString().toStdString();
+    return runState_;
 }
 
 void Main::setRunState(std::string_view word) {
+    runState_ = word;
     bnScan_->setProperty(kRunStateProperty, toQString(word));
 }
 
@@ -41,12 +42,14 @@ void Main::setCaption(std::string_view caption) {
 }
 
 void Main::setTitle(std::string_view title) {
-    pending_.title = toQString(title);
+    pending_.title = title;
+    pending_.titleCount.reset();
     showPendingWritesUnlessRunning();
 }
 
 void Main::setStatus(std::string_view text) {
-    pending_.status = toQString(text);
+    pending_.status = text;
+    pending_.statusLine.reset();
     showPendingWritesUnlessRunning();
 }
 
@@ -67,11 +70,24 @@ void Main::setProgressValue(std::int64_t value) {
     showPendingWritesUnlessRunning();
 }
 
-// The only writer of the results box, so a faster way to show a huge text has one place to go.
-// Results hold nothing but address characters and separators, all ASCII.
+// After every candidate and before every line: the numbers are kept, and written out only when
+// they are shown.
+void Main::setTitleCount(std::int64_t mailCtr) {
+    pending_.titleCount = mailCtr;
+    pending_.title.reset();
+    showPendingWritesUnlessRunning();
+}
+
+void Main::setLineCounter(std::int64_t lineCtr) {
+    progress_.setValue(lineCtr);
+    pending_.progress = true;
+    pending_.statusLine = lineCtr;
+    pending_.status.reset();
+    showPendingWritesUnlessRunning();
+}
+
 void Main::setResults(std::string_view text) {
-    txtDisplayBox_->setPlainText(
-        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    txtDisplayBox_->setResults(text);
 }
 
 void Main::showMessage(std::string_view text, std::string_view title, BoxIcon icon) {
@@ -95,8 +111,13 @@ void Main::offerEvents() {
 }
 
 void Main::showPendingWrites() {
-    if (pending_.title) setWindowTitle(*std::exchange(pending_.title, std::nullopt));
-    if (pending_.status) status_->setText(*std::exchange(pending_.status, std::nullopt));
+    if (pending_.title) setWindowTitle(toQString(*std::exchange(pending_.title, std::nullopt)));
+    if (pending_.titleCount)
+        setWindowTitle(
+            toQString(texts::scanningTitle(*std::exchange(pending_.titleCount, std::nullopt))));
+    if (pending_.status) status_->setText(toQString(*std::exchange(pending_.status, std::nullopt)));
+    if (pending_.statusLine)
+        status_->setText(QString::number(*std::exchange(pending_.statusLine, std::nullopt)));
     if (std::exchange(pending_.progress, false)) {
         prMailCtr_->setMaximum(progress_.barMaximum());
         prMailCtr_->setValue(progress_.barValue());

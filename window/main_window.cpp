@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +18,7 @@
 #include "picture_button.h"
 #include "pictures.h"
 #include "qt_text.h"
+#include "results_box.h"
 #include "texts.h"
 #include "window_commands.h"
 
@@ -118,19 +118,7 @@ void Main::buildControls() {
 
     buildSeparatorGroup();
 
-    txtDisplayBox_ = place(new QPlainTextEdit(client), "txtDisplayBox", layout::kTxtDisplayBox);
-    txtDisplayBox_->setReadOnly(true);
-    txtDisplayBox_->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                            Qt::TextSelectableByKeyboard);
-    txtDisplayBox_->setUndoRedoEnabled(false);
-    txtDisplayBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Results are addresses and commas, with no spaces to break at, so wrapping anywhere looks
-    // the same as wrapping at words; it also lays out in linear time, where the search for a
-    // word boundary in one long line made a 1.5 MB result take minutes.
-    txtDisplayBox_->setWordWrapMode(QTextOption::WrapAnywhere);
-    txtDisplayBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtDisplayBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtDisplayBox_->setTabChangesFocus(true);
+    txtDisplayBox_ = place(new ResultsBox(client), "txtDisplayBox", layout::kTxtDisplayBox);
 
     bnScan_ = place(new QPushButton(toQString(texts::kInitialCaption), client), "bnScan",
                     layout::kBnScan);

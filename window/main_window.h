@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "event_pump.h"
 #include "progress_range.h"
@@ -12,7 +13,6 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -21,6 +21,7 @@ namespace quarnel {
 
 class DesktopServices;
 class PictureButton;
+class ResultsBox;
 
 // The program's one window. It lays out the controls, routes the user's actions to the scan
 // and the window commands, and is the surface the scan reads and writes.
@@ -45,6 +46,8 @@ public:
     void setProgressShown(bool shown) override;
     void setProgressMaximum(std::int64_t maximum) override;
     void setProgressValue(std::int64_t value) override;
+    void setTitleCount(std::int64_t mailCtr) override;
+    void setLineCounter(std::int64_t lineCtr) override;
     void setResults(std::string_view text) override;
 
     void showMessage(std::string_view text, std::string_view title, BoxIcon icon) override;
@@ -59,10 +62,15 @@ protected:
 private:
     // Writes a run makes to the title, status and progress bar are held here and shown at
     // the next pump: a scan sets them per line or per candidate, far more often than anyone
-    // can see, and each widget write costs a repaint request.
+    // can see, and each widget write costs a repaint request. They are kept as the engine
+    // gave them, so holding one costs a copy into a reused buffer and no conversion.
     struct PendingWrites {
-        std::optional<QString> title;
-        std::optional<QString> status;
+        // Each write replaces the other of its pair: the count or the line number is kept in
+        // place of the text it stands for.
+        std::optional<std::string> title;
+        std::optional<std::int64_t> titleCount;
+        std::optional<std::string> status;
+        std::optional<std::int64_t> statusLine;
         std::optional<bool> progressShown;
         bool progress = false;
     };
@@ -85,12 +93,15 @@ private:
     QGroupBox* frame1_ = nullptr;
     QRadioButton* mailSepOpLBr_ = nullptr;
     QRadioButton* mailSepOpComma_ = nullptr;
-    QPlainTextEdit* txtDisplayBox_ = nullptr;
+    ResultsBox* txtDisplayBox_ = nullptr;
     QPushButton* bnScan_ = nullptr;
     QLineEdit* txtFileScan_ = nullptr;
     QProgressBar* prMailCtr_ = nullptr;
 
     PendingWrites pending_;
+    // The state word as set on the button, read back without a property lookup: the scan
+    // asks for it at every candidate and line.
+    std::string runState_;
     ProgressRange progress_;
     EventPump pump_;
     Scanner scanner_;

@@ -1,11 +1,10 @@
 #include "window_commands.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <algorithm>
 
 #include "desktop_services.h"
 #include "qt_text.h"
+#include "results_box.h"
 #include "texts.h"
 
 namespace quarnel {
@@ -13,11 +12,6 @@ namespace {
 
 QString appTitle() {
     return toQString(texts::kAppTitle);
-}
-
-// Only spaces count as blank here, like everywhere else results are judged.
-bool isBlank(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }
 
 }  // namespace
@@ -31,15 +25,15 @@ void pickSourceFile(DesktopServices& desktop, QWidget* owner, QLineEdit& sourceF
         desktop.showMessage(owner, choice.failure(), appTitle(), BoxIcon::None);
 }
 
-void copyResults(DesktopServices& desktop, QWidget* owner, const QPlainTextEdit& resultsBox) {
-    const QString results = resultsBox.toPlainText();
-    if (isBlank(results)) {
+// The box's exact text, whether or not it has finished showing it.
+void copyResults(DesktopServices& desktop, QWidget* owner, const ResultsBox& resultsBox) {
+    if (resultsBox.isBlank()) {  // only spaces count as blank, as everywhere results are judged
         desktop.showMessage(owner,
                             QStringLiteral("There are no results to be copied to the clipboard."),
                             QStringLiteral("No results"), BoxIcon::Information);
         return;
     }
-    desktop.setClipboardText(results);
+    desktop.setClipboardText(resultsBox.text());
 }
 
 void showAbout(DesktopServices& desktop, QWidget* owner) {

@@ -1,12 +1,12 @@
 #pragma once
 
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace quarnel {
 
 class DesktopServices;
+class ResultsBox;
 
 // The window's commands besides the scan. Each is one click's whole work and keeps no state,
 // so it may also run inside a scan's event pump.
@@ -15,7 +15,7 @@ class DesktopServices;
 void pickSourceFile(DesktopServices& desktop, QWidget* owner, QLineEdit& sourceField);
 
 // Puts the results box's text on the clipboard, or says there is nothing to copy.
-void copyResults(DesktopServices& desktop, QWidget* owner, const QPlainTextEdit& resultsBox);
+void copyResults(DesktopServices& desktop, QWidget* owner, const ResultsBox& resultsBox);
 
 void showAbout(DesktopServices& desktop, QWidget* owner);
 

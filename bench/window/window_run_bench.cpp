@@ -6,7 +6,7 @@
 //   peak_rss_kib  peak resident memory of the process (Qt included)
 //   start_rss_kib peak resident memory before the click
 //   addresses     the count in the end summary
-//   results_chars characters in the results box
+//   results_chars characters of results text in the results box
 //
 // usage: window_run_bench FILE
 #include <sys/resource.h>
@@ -16,7 +16,6 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QWindow>
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "answering_desktop.h"
 #include "loop_gap_meter.h"
 #include "main_window.h"
+#include "results_box.h"
 #include "texts.h"
 
 namespace {
@@ -50,21 +50,23 @@ struct Controls {
     QLineEdit* source = nullptr;
     QAbstractButton* scan = nullptr;
     QLabel* status = nullptr;
-    QPlainTextEdit* results = nullptr;
+    quarnel::ResultsBox* results = nullptr;
 
     explicit Controls(const QWidget& window)
         : source(window.findChild<QLineEdit*>(QStringLiteral("txtFileScan"))),
           scan(window.findChild<QAbstractButton*>(QStringLiteral("bnScan"))),
           status(window.findChild<QLabel*>(QStringLiteral("status"))),
-          results(window.findChild<QPlainTextEdit*>(QStringLiteral("txtDisplayBox"))) {}
+          results(window.findChild<quarnel::ResultsBox*>(QStringLiteral("txtDisplayBox"))) {}
 
     bool complete() const { return source && scan && status && results; }
 
-    // Idle again with the end summary, or with the note a failure leaves.
+    // Idle again with the end summary, or with the note a failure leaves, and the results box
+    // showing the whole results text (it fills across turns of the event loop).
     bool runEnded() const {
         return scan->text() == qt(quarnel::texts::kStartCaption) &&
                (status->text().endsWith(QStringLiteral(" mail(s) found")) ||
-                status->text() == qt(quarnel::texts::kDoneAfterFailure));
+                status->text() == qt(quarnel::texts::kDoneAfterFailure)) &&
+               results->isFilled();
     }
 };
 
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
         milliseconds(finished - started), milliseconds(meter.longest()),
         milliseconds(meter.longestEndedAfter()), peakRss, startRss,
         found.hasMatch() ? qPrintable(found.captured(1)) : "-",
-        controls.results->document()->characterCount() - 1);
+        static_cast<int>(controls.results->textLength()));
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }

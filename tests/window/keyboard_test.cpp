@@ -47,7 +47,7 @@ void KeyboardTest::escapePressesScanButton() {
 
     QTest::keyClick(widget, Qt::Key_Escape);
     QCOMPARE(f.status()->text(), QStringLiteral(" 1 file(s) scanned.  3 mail(s) found"));
-    QCOMPARE(f.results()->toPlainText(),
+    QCOMPARE(f.results()->text(),
              QStringLiteral("alice@example.com,bob@example.org,carol.smith@mail.example.net"));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Click here to start the scan"));
 }
@@ -60,7 +60,7 @@ void KeyboardTest::enterInSourceFieldStartsNothing() {
     QTest::keyClick(f.source(), Qt::Key_Enter);
     QCOMPARE(f.window.runState(), "stop");
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Start Scan"));
-    QCOMPARE(f.results()->toPlainText(), QString());
+    QCOMPARE(f.results()->text(), QString());
     QVERIFY(!f.scanButton()->isDefault() && !f.scanButton()->autoDefault());
 }
 
@@ -91,7 +91,7 @@ void KeyboardTest::resultsBoxIsSelectableButNotEditable() {
     f.results()->setFocus();
     QTest::keyClicks(f.results(), "typed");
     QTest::keyClick(f.results(), Qt::Key_Backspace);
-    QCOMPARE(f.results()->toPlainText(), QStringLiteral("alice@example.com,bob@example.org"));
+    QCOMPARE(f.results()->text(), QStringLiteral("alice@example.com,bob@example.org"));
 
     QTest::keySequence(f.results(), QKeySequence::SelectAll);
     QTest::keySequence(f.results(), QKeySequence::Copy);

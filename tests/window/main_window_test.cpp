@@ -35,7 +35,7 @@ void MainWindowTest::opensIdleWithEmptySurfaces() {
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Start Scan"));
     QCOMPARE(f.window.runState(), "stop");
     QCOMPARE(f.source()->text(), QString());
-    QCOMPARE(f.results()->toPlainText(), QString());
+    QCOMPARE(f.results()->text(), QString());
     QCOMPARE(f.status()->text(), QString());
     QCOMPARE(f.control<QLabel>("Label1")->text(),
              QStringLiteral("Select a file from which you want to extract email addresses"));

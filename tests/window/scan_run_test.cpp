@@ -63,7 +63,7 @@ void ScanRunTest::runShowsProgressThenResultsAndSummary() {
     SightRecorder recorder(f);
     f.clickScan();
 
-    QCOMPARE(f.results()->toPlainText(), kContactsResults + QStringLiteral(",dave@example.com"));
+    QCOMPARE(f.results()->text(), kContactsResults + QStringLiteral(",dave@example.com"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
     QCOMPARE(f.status()->text(), QStringLiteral(" 2 file(s) scanned.  4 mail(s) found"));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Click here to start the scan"));
@@ -107,7 +107,7 @@ void ScanRunTest::stopRequestEndsRunAfterCurrentFile() {
     f.clickScan();
 
     QCOMPARE(captionRightAfterStop, QStringLiteral("Click here to start the scan"));
-    const QString results = f.results()->toPlainText();
+    const QString results = f.results()->text();
     QVERIFY2(kContactsResults.startsWith(results) && results != kContactsResults,
              qPrintable(results));
     QVERIFY(f.status()->text().startsWith(QStringLiteral(" 3 file(s) scanned. ")));
@@ -139,7 +139,7 @@ void ScanRunTest::failureIsReportedInTwoBoxesOverUpdatedWindow() {
     // The second box comes after the window was put back to idle, and must show over it.
     QCOMPARE(statusBehindBoxes.value(1), QStringLiteral("Done "));
 
-    QCOMPARE(f.results()->toPlainText(), kContactsResults);
+    QCOMPARE(f.results()->text(), kContactsResults);
     QCOMPARE(f.status()->text(), QStringLiteral("Done "));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Click here to start the scan"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
@@ -160,7 +160,7 @@ void ScanRunTest::closingDuringRunStopsItThenCloses() {
     QVERIFY(shownAfterCloseRequest);
     QVERIFY(!f.window.isVisible());
     QVERIFY(!f.window.scanner().running());
-    QVERIFY(!f.results()->toPlainText().contains(QStringLiteral("dave@example.com")));
+    QVERIFY(!f.results()->text().contains(QStringLiteral("dave@example.com")));
     QVERIFY(f.status()->text().startsWith(QStringLiteral(" 2 file(s) scanned. ")));
 }
 

@@ -158,7 +158,7 @@ void WindowCommandsTest::commandsWorkInsideRunningScan() {
     QCOMPARE(f.desktop.messages.at(0).title, QStringLiteral("No results"));
     QVERIFY(f.desktop.messages.at(1).text.startsWith(kAppTitle + QStringLiteral(" . ")));
     QCOMPARE(f.status()->text(), QStringLiteral(" 2 file(s) scanned.  4 mail(s) found"));
-    QVERIFY(f.results()->toPlainText().endsWith(QStringLiteral(",dave@example.com")));
+    QVERIFY(f.results()->text().endsWith(QStringLiteral(",dave@example.com")));
 }
 
 QTEST_MAIN(WindowCommandsTest)

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QString>
@@ -11,6 +10,7 @@
 
 #include "main_window.h"
 #include "recording_desktop.h"
+#include "results_box.h"
 
 namespace quarnel::testing {
 
@@ -30,7 +30,7 @@ public:
 
     QLineEdit* source() const { return control<QLineEdit>("txtFileScan"); }
     QPushButton* scanButton() const { return control<QPushButton>("bnScan"); }
-    QPlainTextEdit* results() const { return control<QPlainTextEdit>("txtDisplayBox"); }
+    ResultsBox* results() const { return control<ResultsBox>("txtDisplayBox"); }
     QLabel* status() const { return control<QLabel>("status"); }
     QProgressBar* progress() const { return control<QProgressBar>("prMailCtr"); }
 

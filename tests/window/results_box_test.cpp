@@ -1,0 +1,214 @@
+// The results box shows its text in blocks, yet everything that reads it (copies of a
+// selection, the copy command's text, assistive tools) gets the exact text, and it fills
+// across turns of the event loop.
+#include "results_box.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace quarnel;
+
+namespace {
+
+// count addresses of about 24 characters joined by sep: 20,000 of them outgrow one batch
+// of filling, so the box needs several turns of the event loop.
+std::string addresses(int count, const char* sep = ",", int from = 0) {
+    std::string text;
+    for (int i = from; i < from + count; ++i) {
+        if (i > from) text += sep;
+        text += "user" + std::to_string(i) + "@host" + std::to_string(i % 97) + ".example";
+    }
+    return text;
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// What the document shows with the box's own breaks taken out; right only for texts without
+// line breaks of their own.
+QString shownWithoutBreaks(const ResultsBox& box) {
+    return box.toPlainText().remove(u'\n');
+}
+
+// A box of the size it has in the window, shown so it lays out and paints.
+struct ShownBox {
+    ResultsBox box;
+    ShownBox() {
+        box.resize(193, 270);
+        box.show();
+    }
+    bool fill(const std::string& text) {
+        box.setResults(text);
+        return QTest::qWaitFor([&] { return box.isFilled(); });
+    }
+    QString copySelection() {
+        QTest::keySequence(&box, QKeySequence::Copy);
+        return QGuiApplication::clipboard()->text();
+    }
+};
+
+}  // namespace
+
+class ResultsBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyReaderGetsExactText_data();
+    void everyReaderGetsExactText();
+    void selectionAcrossInsertedBreakCopiesExactSubstring();
+    void wordAcrossInsertedBreakReadsWhole();
+    void fillsAcrossTurnsFromTopWithTextReadableAtOnce();
+    void longerTextAppendsKeepingWhatIsShown();
+    void otherTextReplacesAndEmptyEmpties();
+};
+
+void ResultsBoxTest::everyReaderGetsExactText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("many addresses") << qs(addresses(20'000));
+    QTest::newRow("address longer than a block")
+        << qs("a@b.example," + std::string(2500, 'x') + "@long.example,c@d.example");
+    QTest::newRow("own line breaks") << qs(addresses(300, "\r\n") + "\n\n" + addresses(50, "\r"));
+    QTest::newRow("blanks at the ends") << qs("  " + addresses(100) + " ");
+}
+
+void ResultsBoxTest::everyReaderGetsExactText() {
+    QFETCH(QString, text);
+    ShownBox shown;
+    QVERIFY(shown.fill(text.toStdString()));
+    QVERIFY(shown.box.document()->blockCount() > 1);  // the box did cut the text
+    QCOMPARE(shown.box.text(), text);
+
+    shown.box.setFocus();
+    QTest::keySequence(&shown.box, QKeySequence::SelectAll);
+    QCOMPARE(shown.copySelection(), text);
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&shown.box);
+    QVERIFY(face && face->textInterface());
+    QCOMPARE(face->role(), QAccessible::EditableText);
+    QVERIFY(face->state().readOnly && face->state().multiLine);
+    QCOMPARE(face->text(QAccessible::Value), text);
+    QAccessibleTextInterface* textFace = face->textInterface();
+    QCOMPARE(textFace->characterCount(), text.size());
+    QCOMPARE(textFace->text(0, static_cast<int>(text.size())), text);
+    int start = -1;
+    int end = -1;
+    textFace->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, static_cast<int>(text.size())));
+    QCOMPARE(textFace->textAtOffset(5, QAccessible::NoBoundary, &start, &end), text);
+}
+
+// Shift+Right steps over the box's own break like over any character; what is copied, and
+// what assistive tools are told is selected, is the text on both sides of it and no break.
+void ResultsBoxTest::selectionAcrossInsertedBreakCopiesExactSubstring() {
+    const QString text = qs(addresses(200));
+    ShownBox shown;
+    QVERIFY(shown.fill(text.toStdString()));
+    const int firstBlockEnd = static_cast<int>(shown.box.document()->firstBlock().text().size());
+    QVERIFY(text.startsWith(shown.box.document()->firstBlock().text()));
+
+    shown.box.setFocus();
+    QTextCursor cursor = shown.box.textCursor();
+    cursor.setPosition(firstBlockEnd - 2);
+    shown.box.setTextCursor(cursor);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&shown.box, Qt::Key_Right, Qt::ShiftModifier);
+
+    const QString expected = text.mid(firstBlockEnd - 2, 4);
+    QCOMPARE(shown.copySelection(), expected);
+    QAccessibleTextInterface* textFace =
+        QAccessible::queryAccessibleInterface(&shown.box)->textInterface();
+    int start = -1;
+    int end = -1;
+    textFace->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(firstBlockEnd - 2, firstBlockEnd + 2));
+    QCOMPARE(textFace->cursorPosition(), firstBlockEnd + 2);
+
+    // And back: a selection set by an assistive tool lands on the same characters.
+    textFace->setSelection(0, firstBlockEnd - 3, firstBlockEnd + 1);
+    QCOMPARE(shown.copySelection(), text.mid(firstBlockEnd - 3, 4));
+}
+
+void ResultsBoxTest::wordAcrossInsertedBreakReadsWhole() {
+    const std::string local(2500, 'x');  // cut mid-address at least twice
+    const QString text = qs("a@b.example," + local + "@long.example");
+    ShownBox shown;
+    QVERIFY(shown.fill(text.toStdString()));
+    QAccessibleTextInterface* textFace =
+        QAccessible::queryAccessibleInterface(&shown.box)->textInterface();
+    int start = -1;
+    int end = -1;
+    const QString word = textFace->textAtOffset(1500, QAccessible::WordBoundary, &start, &end);
+    QCOMPARE(word, QString::fromStdString(local));
+    QCOMPARE(start, 12);
+    // The text has no paragraphs of its own: one paragraph, whatever the blocks.
+    QCOMPARE(textFace->textAtOffset(1500, QAccessible::ParagraphBoundary, &start, &end), text);
+    // A line is what the box shows on one row, and holds no break.
+    const QString line = textFace->textAtOffset(1500, QAccessible::LineBoundary, &start, &end);
+    QVERIFY(!line.isEmpty() && line.size() < 100);
+    QCOMPARE(line, text.mid(start, end - start));
+    QVERIFY(start <= 1500 && 1500 < end);
+}
+
+void ResultsBoxTest::fillsAcrossTurnsFromTopWithTextReadableAtOnce() {
+    const std::string text = addresses(40'000);
+    ShownBox shown;
+    QSignalSpy filled(&shown.box, &ResultsBox::filled);
+    shown.box.setResults(text);
+    QVERIFY(!shown.box.isFilled());
+    QCOMPARE(shown.box.text(), qs(text));  // readers need not wait for the document
+    QCOMPARE(QAccessible::queryAccessibleInterface(&shown.box)->text(QAccessible::Value), qs(text));
+
+    QVERIFY(filled.wait());
+    QCOMPARE(filled.count(), 1);
+    QVERIFY(shown.box.isFilled());
+    QCOMPARE(shownWithoutBreaks(shown.box), qs(text));
+    QCOMPARE(shown.box.verticalScrollBar()->value(), 0);
+    QCOMPARE(shown.box.textCursor().position(), 0);
+}
+
+// The results after a second file start with those after the first: only the new end goes
+// in, so what the user has selected stays selected.
+void ResultsBoxTest::longerTextAppendsKeepingWhatIsShown() {
+    const std::string first = addresses(20'000);
+    const std::string both = first + "," + addresses(20'000, ",", 20'000);
+    ShownBox shown;
+    QVERIFY(shown.fill(first));
+    const int firstBlocks = shown.box.document()->blockCount();
+    QTextCursor selection = shown.box.textCursor();
+    selection.setPosition(10);
+    selection.setPosition(30, QTextCursor::KeepAnchor);
+    shown.box.setTextCursor(selection);
+
+    QVERIFY(shown.fill(both));
+    QCOMPARE(shown.box.text(), qs(both));
+    QCOMPARE(shownWithoutBreaks(shown.box), qs(both));
+    QVERIFY(shown.box.document()->blockCount() > firstBlocks);
+    QCOMPARE(shown.box.textCursor().selectionStart(), 10);
+    QCOMPARE(shown.box.textCursor().selectionEnd(), 30);
+}
+
+void ResultsBoxTest::otherTextReplacesAndEmptyEmpties() {
+    ShownBox shown;
+    QVERIFY(shown.fill(addresses(20'000)));
+
+    shown.box.setResults("");
+    QVERIFY(shown.box.isFilled());  // emptying takes no turn of the loop
+    QCOMPARE(shown.box.text(), QString());
+    QVERIFY(shown.box.document()->isEmpty());
+    QVERIFY(shown.box.isBlank());
+
+    const std::string other = addresses(20'000, ",", 7);
+    QVERIFY(shown.fill(addresses(20'000)));
+    QVERIFY(shown.fill(other));
+    QCOMPARE(shown.box.text(), qs(other));
+    QCOMPARE(shownWithoutBreaks(shown.box), qs(other));
+}
+
+QTEST_MAIN(ResultsBoxTest)
+#include "results_box_test.moc"

@@ -1,0 +1,99 @@
+#include "chunked_text.h"
+
+#include <algorithm>
+
+namespace quarnel {
+
+void ChunkedText::clear() {
+    pieces_.clear();
+    starts_.clear();
+    size_ = 0;
+}
+
+void ChunkedText::append(QByteArrayView piece) {
+    if (piece.isEmpty()) return;
+    pieces_.push_back(piece.toByteArray());
+    starts_.push_back(size_);
+    size_ += piece.size();
+}
+
+bool ChunkedText::isPrefixOf(QByteArrayView text) const {
+    if (text.size() < size_) return false;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        if (text.sliced(starts_[i], pieces_[i].size()) != QByteArrayView(pieces_[i])) return false;
+    }
+    return true;
+}
+
+bool ChunkedText::isAllSpaces() const {
+    return std::all_of(pieces_.begin(), pieces_.end(), [](const QByteArray& piece) {
+        return std::all_of(piece.begin(), piece.end(), [](char c) { return c == ' '; });
+    });
+}
+
+QString ChunkedText::toString(qsizetype from, qsizetype to) const {
+    from = std::clamp<qsizetype>(from, 0, size_);
+    to = std::clamp<qsizetype>(to, from, size_);
+    QString text;
+    text.reserve(to - from);
+    for (std::size_t i = from < size_ ? indexAt(from) : pieces_.size(); i < pieces_.size(); ++i) {
+        if (starts_[i] >= to) break;
+        const qsizetype begin = std::max(from, starts_[i]) - starts_[i];
+        const qsizetype end = std::min(to, starts_[i] + pieces_[i].size()) - starts_[i];
+        text.append(QLatin1StringView(pieces_[i].constData() + begin, end - begin));
+    }
+    return text;
+}
+
+char ChunkedText::at(qsizetype offset) const {
+    const std::size_t i = indexAt(offset);
+    return pieces_[i][offset - starts_[i]];
+}
+
+namespace {
+bool isLineBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+}  // namespace
+
+qsizetype ChunkedText::lineStart(qsizetype offset) const {
+    offset = std::clamp<qsizetype>(offset, 0, size_);
+    if (offset == 0) return 0;
+    for (std::size_t i = indexAt(offset - 1) + 1; i-- > 0;) {
+        const char* begin = pieces_[i].constData();
+        const char* end = begin + std::min(pieces_[i].size(), offset - starts_[i]);
+        const auto found = std::find_if(std::make_reverse_iterator(end),
+                                        std::make_reverse_iterator(begin), isLineBreak);
+        if (found.base() != begin) return starts_[i] + (found.base() - begin);
+    }
+    return 0;
+}
+
+qsizetype ChunkedText::lineEnd(qsizetype offset) const {
+    offset = std::clamp<qsizetype>(offset, 0, size_);
+    if (offset == size_) return size_;
+    for (std::size_t i = indexAt(offset); i < pieces_.size(); ++i) {
+        const char* begin = pieces_[i].constData() + std::max<qsizetype>(offset - starts_[i], 0);
+        const char* end = pieces_[i].constData() + pieces_[i].size();
+        const char* found = std::find_if(begin, end, isLineBreak);
+        if (found != end) return starts_[i] + (found - pieces_[i].constData());
+    }
+    return size_;
+}
+
+QByteArrayView ChunkedText::pieceAt(qsizetype offset, qsizetype* pieceStart) const {
+    if (offset < 0 || offset >= size_) {
+        *pieceStart = size_;
+        return {};
+    }
+    const std::size_t i = indexAt(offset);
+    *pieceStart = starts_[i];
+    return pieces_[i];
+}
+
+std::size_t ChunkedText::indexAt(qsizetype offset) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,34 @@
+#include "results_blocks.h"
+
+#include <algorithm>
+
+namespace quarnel {
+
+ResultsBlocks::Piece ResultsBlocks::nextPiece(QByteArrayView text, qsizetype from, qsizetype held) {
+    const qsizetype size = text.size();
+    const qsizetype limit = std::min(size, from + std::max<qsizetype>(kMaxChars - held, 0));
+    // A line break of the text's own ends the block there, as it would in any text widget.
+    for (qsizetype i = from; i < limit; ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        const bool crLf = c == '\r' && i + 1 < size && text[i + 1] == '\n';
+        return {i, i + (crLf ? 2 : 1), true};
+    }
+    if (limit == size) return {size, size, false};  // the block stays open for what follows
+    // Right after a separator, so addresses stay whole; mid-address only when none fits.
+    for (qsizetype i = limit; i > from; --i) {
+        if (text[i - 1] == ',') return {i, i, true};
+    }
+    return {limit, limit, true};
+}
+
+void ResultsBlocks::clear() {
+    starts_.assign(1, 0);
+}
+
+int ResultsBlocks::blockAt(qsizetype textOffset) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), textOffset);
+    return static_cast<int>(std::max<std::ptrdiff_t>(after - starts_.begin() - 1, 0));
+}
+
+}  // namespace quarnel

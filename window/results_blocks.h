@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <vector>
+
+namespace quarnel {
+
+// The results box shows its text in blocks (paragraphs) of at most kMaxChars characters:
+// a text widget lays out and paints one long line of millions of characters at a cost that
+// grows with the whole line, while short blocks cost only what is on screen. The breaks
+// between blocks are the widget's, not the text's; ResultsBlocks remembers where each block
+// starts in the text so that positions, selections and copies map back to the exact text.
+class ResultsBlocks {
+public:
+    static constexpr qsizetype kMaxChars = 1000;
+
+    // The next piece of text for the open (last) block, which holds `held` characters, taken
+    // from `from` on. The block ends after the piece when `breaks` is set, and the next one
+    // starts at `resume`: past the text's own line break when there is one, else at `end`.
+    struct Piece {
+        qsizetype end;
+        qsizetype resume;
+        bool breaks;
+    };
+    static Piece nextPiece(QByteArrayView text, qsizetype from, qsizetype held);
+
+    // Back to one empty block at offset 0.
+    void clear();
+    // A new block begins at this text offset (after the last block's start).
+    void startBlock(qsizetype textOffset) { starts_.push_back(textOffset); }
+
+    int blockCount() const { return static_cast<int>(starts_.size()); }
+    qsizetype blockStart(int block) const { return starts_[static_cast<std::size_t>(block)]; }
+    // The last block that starts at or before the text offset.
+    int blockAt(qsizetype textOffset) const;
+
+private:
+    std::vector<qsizetype> starts_{0};
+};
+
+}  // namespace quarnel

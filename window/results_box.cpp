@@ -1,0 +1,127 @@
+#include "results_box.h"
+
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTextBlock>
+#include <algorithm>
+
+#include "results_box_accessible.h"
+
+namespace quarnel {
+namespace {
+
+// One insertion into the document: large enough that its fixed cost does not count, small
+// enough that the time budget of a slice is checked often.
+constexpr qsizetype kBatchChars = qsizetype{256} << 10;
+
+// How long one turn of the event loop may spend filling the document: well inside the
+// longest gap the window may leave, and long enough to fill megabytes a second.
+constexpr qint64 kSliceMs = 10;
+
+}  // namespace
+
+ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent) {
+    installResultsBoxAccessibility();
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Results are addresses and commas, with no spaces to break at, so wrapping anywhere looks
+    // the same as wrapping at words; it also lays out in linear time, where the search for a
+    // word boundary in one long line made a 1.5 MB result take minutes.
+    setWordWrapMode(QTextOption::WrapAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+
+    feeder_.setInterval(0);
+    connect(&feeder_, &QTimer::timeout, this, &ResultsBox::feedSlice);
+}
+
+void ResultsBox::setResults(std::string_view text) {
+    const QByteArrayView next(text.data(), static_cast<qsizetype>(text.size()));
+    if (!text_.isEmpty() && text_.isPrefixOf(next)) {
+        text_.append(next.sliced(text_.size()));
+    } else {
+        clear();  // first: what it removes is still described
+        text_.clear();
+        text_.append(next);
+        fed_ = 0;
+        openBlock_ = 0;
+        blocks_.clear();
+    }
+    // One batch at once: results of ordinary size show without waiting for the loop.
+    if (!isFilled()) feedBatch();
+    if (isFilled()) {
+        feeder_.stop();
+        emit filled();
+    } else {
+        feeder_.start();
+    }
+}
+
+void ResultsBox::feedSlice() {
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        feedBatch();
+    } while (!isFilled() && slice.elapsed() < kSliceMs);
+    if (!isFilled()) return;
+    feeder_.stop();
+    emit filled();
+}
+
+void ResultsBox::feedBatch() {
+    QString batch;
+    batch.reserve(kBatchChars + kBatchChars / ResultsBlocks::kMaxChars + 2);
+    qsizetype from = fed_;
+    while (from < text_.size() && batch.size() < kBatchChars) {
+        // Cut within one stored piece; a block open at its end goes on in the next.
+        qsizetype start = 0;
+        const QByteArrayView stored = text_.pieceAt(from, &start);
+        const ResultsBlocks::Piece piece =
+            ResultsBlocks::nextPiece(stored, from - start, openBlock_);
+        batch.append(QLatin1StringView(stored.data() + (from - start), piece.end - (from - start)));
+        if (piece.breaks) {
+            batch.append(QChar::ParagraphSeparator);
+            blocks_.startBlock(start + piece.resume);
+            openBlock_ = 0;
+        } else {
+            openBlock_ += piece.end - (from - start);
+        }
+        from = start + piece.resume;
+    }
+    const bool wasEmpty = document()->isEmpty();
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(batch);
+    fed_ = from;
+    // The box's own cursor sat where the text went in; a new text is read from its start.
+    if (wasEmpty) moveCursor(QTextCursor::Start);
+}
+
+qsizetype ResultsBox::textOffset(int documentPosition) const {
+    const QTextBlock block = document()->findBlock(std::max(documentPosition, 0));
+    if (!block.isValid()) return fed_;
+    return blocks_.blockStart(block.blockNumber()) + (documentPosition - block.position());
+}
+
+int ResultsBox::documentPosition(qsizetype textOffset) const {
+    const qsizetype offset = std::clamp<qsizetype>(textOffset, 0, fed_);
+    const int number = blocks_.blockAt(offset);
+    const QTextBlock block = document()->findBlockByNumber(number);
+    const qsizetype inBlock =
+        std::min<qsizetype>(offset - blocks_.blockStart(number), block.length() - 1);
+    return block.position() + static_cast<int>(inBlock);
+}
+
+QMimeData* ResultsBox::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    const qsizetype from = textOffset(cursor.selectionStart());
+    const qsizetype to = textOffset(cursor.selectionEnd());
+    auto* data = new QMimeData;
+    data->setText(text_.toString(from, to));
+    return data;
+}
+
+}  // namespace quarnel
