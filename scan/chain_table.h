@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "prefetch.h"
+
 namespace quarnel {
 
 // A hash table from 64-bit hashes to chains of small records, newest first. A slot is keyed
@@ -41,20 +43,14 @@ public:
         return false;
     }
 
-    // Starts loading the slot of hash, so several lookups can wait on memory together.
+    // Starts loading the slot of hash.
     void prefetch(std::uint64_t hash) const {
-#if defined(__GNUC__) || defined(__clang__)
-        if (!slots_.empty()) __builtin_prefetch(&slots_[tagOf(hash) & (slots_.size() - 1)]);
-#else
-        (void)hash;
-#endif
+        if (!slots_.empty()) quarnel::prefetch(&slots_[tagOf(hash) & (slots_.size() - 1)]);
     }
 
     // Records beyond this many cannot be linked.
     static constexpr std::size_t kCapacity = 0xFFFFFFF0u;
-    std::size_t records() const {
-        return nodes_.size();
-    }
+    std::size_t records() const { return nodes_.size(); }
 
 private:
     struct Slot {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "prefetch.h"
+
 namespace quarnel {
 
 // A hash table from 64-bit hashes to 32-bit values, each value in its own 8-byte slot beside
@@ -42,12 +44,9 @@ public:
         return false;
     }
 
+    // Starts loading the slot of hash.
     void prefetch(std::uint64_t hash) const {
-#if defined(__GNUC__) || defined(__clang__)
-        if (!slots_.empty()) __builtin_prefetch(&slots_[tagOf(hash) & (slots_.size() - 1)]);
-#else
-        (void)hash;
-#endif
+        if (!slots_.empty()) quarnel::prefetch(&slots_[tagOf(hash) & (slots_.size() - 1)]);
     }
 
 private:
