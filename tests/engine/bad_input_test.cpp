@@ -1,0 +1,348 @@
+// Bad input through the whole scan run: entries that cannot be opened, odd file contents,
+// odd paths and lists, one huge line, files that change under the run, and memory running
+// out. Each ends in a correct scan or in the failure path with its number, and the next run
+// works.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "recording_surface.h"
+#include "scan_failure.h"
+#include "scanner.h"
+
+#if __has_include(<sys/stat.h>) && !defined(_WIN32)
+#include <sys/stat.h>
+#define QUARNEL_HAS_MKFIFO 1
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using quarnel::FileSlots;
+using quarnel::Scanner;
+using Calls = std::vector<std::string>;
+
+// one.txt: 4 lines giving ab@cd.ef, x@y.z and q@r.st.
+const std::string kOne = std::string(QUARNEL_TEST_DATA) + "/run/one.txt";
+const std::string kOneResults = "ab@cd.ef,x@y.z,q@r.st";
+
+std::string robustness(const std::string& name) {
+    return std::string(QUARNEL_TEST_DATA) + "/robustness/" + name;
+}
+
+std::string summary(std::size_t files, std::size_t mails) {
+    return " " + std::to_string(files) + " file(s) scanned.  " + std::to_string(mails) +
+           " mail(s) found";
+}
+
+std::size_t mailsIn(const std::string& results) {
+    if (results.empty()) return 0;
+    return static_cast<std::size_t>(std::count(results.begin(), results.end(), ',')) + 1;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Hands out `size` bytes of one line without a terminator; once they are out, fault runs
+// (and may throw) and the source ends.
+class UnendedLineSource final : public quarnel::ByteSource {
+public:
+    UnendedLineSource(std::size_t size, std::function<void()> fault)
+        : left_(size), fault_(std::move(fault)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        if (left_ == 0) {
+            fault_();
+            return 0;
+        }
+        const std::size_t n = std::min(size, left_);
+        std::fill_n(buffer, n, 'w');
+        left_ -= n;
+        return n;
+    }
+
+private:
+    std::size_t left_;
+    std::function<void()> fault_;
+};
+
+class BadInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / (std::string("quarnel_bad_input_") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // Runs as root open everything, so "no access" is the opener's answer for the paths
+        // in denied.
+        slots.setOpener([this](const std::string& path) {
+            if (denied.count(path)) throw quarnel::ScanFailure(70);
+            return quarnel::openFileSource(path);
+        });
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string pathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    void clickWith(const std::string& source) {
+        surface.source = source;
+        scanner.startStop();
+    }
+
+    void expectIdle(const std::string& status) {
+        EXPECT_EQ(surface.state, "stop");
+        EXPECT_EQ(surface.caption, "Click here to start the scan");
+        EXPECT_EQ(surface.title, "Quarnel's Email Extractor");
+        EXPECT_FALSE(surface.progressShown);
+        EXPECT_EQ(surface.status, status);
+        EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
+        EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
+        EXPECT_FALSE(scanner.running());
+    }
+
+    // The failure path's two boxes, and the window put back to idle.
+    void expectFailure(const std::string& message) {
+        EXPECT_EQ(surface.messages(),
+                  (Calls{RecordingSurface::messageCall("togbn called by error", "",
+                                                       quarnel::BoxIcon::None),
+                         RecordingSurface::messageCall(message, "Error encountered",
+                                                       quarnel::BoxIcon::Critical)}));
+        expectIdle("Done ");
+    }
+
+    // A fresh run over one.txt gives its results and nothing else.
+    void expectNextRunWorks() {
+        surface.calls.clear();
+        clickWith(kOne);
+        EXPECT_EQ(surface.results, kOneResults);
+        EXPECT_TRUE(surface.messages().empty());
+        expectIdle(summary(1, 3));
+    }
+
+    fs::path dir_;
+    std::set<std::string> denied;
+    RecordingSurface surface;
+    FileSlots slots;
+    Scanner scanner{surface, slots};
+};
+
+TEST_F(BadInputTest, UnopenableEntryAfterAGoodFileKeepsItsResults) {
+    fs::create_directory(dir_ / "folder");
+    writeFile(dir_ / "secret.txt", "hidden@example.com\n");
+    denied.insert(pathOf("secret.txt"));
+    struct Case {
+        std::string name;
+        std::string entry;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"folder", pathOf("folder"), "Path/File access error75"},
+        {"no read permission", pathOf("secret.txt"), "Permission denied70"},
+        // List entries keep their blanks: " /abs/x" names a folder " " that is not there.
+        {"blank before a list entry", " " + kOne, "Path not found76"},
+        {"blank after a list entry", kOne + " ", "File not found53"},
+        {"name longer than the system takes", pathOf(std::string(100000, 'n')),
+         "Bad file name or number52"},
+    };
+    if (fs::is_character_file("/dev/null")) {
+        cases.push_back({"character device", "/dev/null", "Path/File access error75"});
+    }
+#ifdef QUARNEL_HAS_MKFIFO
+    // Nobody ever writes to this pipe: opening it to read would wait forever.
+    ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
+    cases.push_back({"pipe", pathOf("pipe"), "Path/File access error75"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.calls.clear();
+        clickWith(kOne + "," + c.entry);
+        EXPECT_EQ(surface.results, kOneResults);
+        EXPECT_EQ(scanner.foundMails().text(), kOneResults);
+        expectFailure(c.message);
+        expectNextRunWorks();
+    }
+}
+
+TEST_F(BadInputTest, OddContentsScanLineByLine) {
+    struct Case {
+        std::string file;
+        std::int64_t lines;
+        std::string results;
+    };
+    const std::vector<Case> cases = {
+        {"empty.txt", 0, ""},
+        {"no_final_break.txt", 2, "a@b.com,c@d.org"},
+        {"cr_only.txt", 3, "a@b.com,c@d.org"},
+        {"mixed_endings.txt", 6, "a@b.com,c@d.org,f@g.net"},
+        // NUL bytes and bytes that are no UTF-8 end runs of address characters like any other
+        // non-address character; "caf\xC3\xA9@x.com" leaves "@x.com", which is dropped.
+        {"binary.bin", 3, "ab@cd.com,ef@gh.org,zz@yy.de"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        surface.calls.clear();
+        clickWith(robustness(c.file));
+        EXPECT_EQ(surface.argsOf("setProgressMaximum"), Calls{std::to_string(c.lines)});
+        Calls values;
+        for (std::int64_t line = 1; line <= c.lines; ++line) values.push_back(std::to_string(line));
+        EXPECT_EQ(surface.argsOf("setProgressValue"), values);
+        EXPECT_EQ(surface.results, c.results);
+        EXPECT_TRUE(surface.messages().empty());
+        expectIdle(summary(1, mailsIn(c.results)));
+    }
+}
+
+// One line of QUARNEL_LONG_LINE_MIB mebibytes (64 unless set; tools/bigline-check runs it
+// larger) with addresses at its start, across the reader's first block boundary, in the
+// middle and at its very end, without a final line break.
+TEST_F(BadInputTest, OneHugeLine) {
+    const char* mibSetting = std::getenv("QUARNEL_LONG_LINE_MIB");
+    const std::size_t size = (mibSetting ? std::stoull(mibSetting) : 64) << 20;
+    const std::string filler = "lorem ipsum; dolor, sit amet <> ";
+    const std::vector<std::pair<std::size_t, std::string>> pieces = {
+        {0, "first@start.com "},
+        {quarnel::LineReader::kDefaultBlockSize - 6, " across@block.net "},
+        {size / 2, " middle@line.org "},
+        {size / 2 + 1000, " middle@line.org "},  // a repeat
+        {size - 12, " last@end.de"},
+    };
+    {
+        // Written as it goes: the line need not fit in memory twice.
+        std::ofstream out(dir_ / "huge.txt", std::ios::binary);
+        std::size_t written = 0;
+        for (const auto& [at, piece] : pieces) {
+            for (; written < at; written += std::min(filler.size(), at - written)) {
+                out.write(filler.data(),
+                          static_cast<std::streamsize>(std::min(filler.size(), at - written)));
+            }
+            out << piece;
+            written += piece.size();
+        }
+        ASSERT_EQ(written, size);
+    }
+
+    clickWith(pathOf("huge.txt"));
+    EXPECT_EQ(surface.results, "first@start.com,across@block.net,middle@line.org,last@end.de");
+    EXPECT_EQ(surface.argsOf("setProgressMaximum"), Calls{"1"});
+    EXPECT_TRUE(surface.messages().empty());
+    expectIdle(summary(1, 4));
+}
+
+TEST_F(BadInputTest, FileReplacedAfterItsCountScansTheBytesNowThere) {
+    struct Case {
+        std::string name;
+        std::string before;
+        std::string after;
+        std::int64_t counted;
+        std::int64_t read;
+        std::string results;
+    };
+    const std::vector<Case> cases = {
+        {"grown", "a@b.com\nx\ny\n", "a@b.com\nx\ny\nc@d.org\nz\ne@f.net", 3, 6,
+         "a@b.com,c@d.org,e@f.net"},
+        {"shrunk", "a@b.com\nx\ny\nc@d.org\nz\ne@f.net\n", "x\ne@f.net", 6, 2, "e@f.net"},
+        {"emptied", "a@b.com\nx\n", "", 2, 0, ""},
+        {"was empty", "", "g@h.org\n", 0, 1, "g@h.org"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / "changing.txt";
+        writeFile(file, c.before);
+        // Saved anew as an editor does, right after the counting pass opened the old one.
+        int opens = 0;
+        slots.setOpener([&](const std::string& path) {
+            auto source = quarnel::openFileSource(path);
+            if (++opens == 1) {
+                writeFile(dir_ / "saved.txt", c.after);
+                fs::rename(dir_ / "saved.txt", file);
+            }
+            return source;
+        });
+        surface.calls.clear();
+        clickWith(file.string());
+        EXPECT_EQ(surface.argsOf("setProgressMaximum"), Calls{std::to_string(c.counted)});
+        const Calls values = surface.argsOf("setProgressValue");
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(c.read));
+        if (!values.empty()) {
+            EXPECT_EQ(values.back(), std::to_string(c.read));
+        }
+        EXPECT_EQ(surface.results, c.results);
+        EXPECT_TRUE(surface.messages().empty());
+        expectIdle(summary(1, mailsIn(c.results)));
+    }
+}
+
+TEST_F(BadInputTest, OddButValidPathsAndListsScan) {
+    // 200 files, each with its own address.
+    std::string list200;
+    std::string results200;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string name = "file" + std::to_string(i) + ".txt";
+        const std::string address = "user" + std::to_string(i) + "@host.net";
+        writeFile(dir_ / name, "To: " + address + "\n");
+        list200 += (i > 1 ? "," : "") + pathOf(name);
+        results200 += (i > 1 ? "," : "") + address;
+    }
+
+    // A source text of exactly 100,000 characters: one.txt named over and over, each time
+    // behind enough extra slashes to make a name of 2,000 characters or a little more.
+    const auto padded = [](std::size_t length) {
+        return std::string(length - kOne.size(), '/') + kOne;
+    };
+    std::string longSource = padded(2000);
+    std::size_t longCount = 1;
+    for (; longSource.size() + 2 * (1 + 2000) <= 100000; ++longCount) {
+        longSource += "," + padded(2000);
+    }
+    longSource += "," + padded(100000 - longSource.size() - 1);
+    ++longCount;
+    ASSERT_EQ(longSource.size(), 100000u);
+
+    struct Case {
+        std::string name;
+        std::string source;
+        std::string results;
+        std::size_t files;
+        std::size_t mails;
+    };
+    const std::vector<Case> cases = {
+        {"single path with blanks at both ends", "   " + kOne + "  ", kOneResults, 1, 3},
+        {"200 files", list200, results200, 200, 200},
+        {"100,000 characters", longSource, kOneResults, longCount, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.calls.clear();
+        clickWith(c.source);
+        EXPECT_EQ(surface.results, c.results);
+        EXPECT_TRUE(surface.messages().empty());
+        expectIdle(summary(c.files, c.mails));
+    }
+}
+
+TEST_F(BadInputTest, OutOfMemoryInTheMiddleOfAHugeLine) {
+    constexpr std::size_t kLineSize = 5 * quarnel::LineReader::kDefaultBlockSize / 2;
+    int opens = 0;
+    slots.setOpener([&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+        if (path != "huge.txt") return quarnel::openFileSource(path);
+        // Counted whole; the scan runs out of memory while it assembles the line.
+        if (++opens == 1) return std::make_unique<UnendedLineSource>(kLineSize, [] {});
+        return std::make_unique<UnendedLineSource>(kLineSize, [] { throw std::bad_alloc(); });
+    });
+    clickWith(kOne + ",huge.txt," + kOne);
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(surface.results, kOneResults);
+    expectFailure("Out of memory7");
+    expectNextRunWorks();
+}
+
+}  // namespace
