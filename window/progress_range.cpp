@@ -10,11 +10,6 @@ void ProgressRange::setMaximum(std::int64_t maximum) {
     value_ = std::min(value_, maximum_);
 }
 
-void ProgressRange::setValue(std::int64_t value) {
-    value_ = std::max<std::int64_t>(value, 0);
-    maximum_ = std::max(maximum_, value_);
-}
-
 std::int64_t ProgressRange::divisor() const {
     constexpr std::int64_t kBarLimit = std::numeric_limits<int>::max();
     return maximum_ <= kBarLimit ? 1 : (maximum_ - 1) / kBarLimit + 1;

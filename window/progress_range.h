@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quarnel {
@@ -13,7 +14,11 @@ namespace quarnel {
 class ProgressRange {
 public:
     void setMaximum(std::int64_t maximum);
-    void setValue(std::int64_t value);
+    // Here, so the call a scan makes for every line can be inlined.
+    void setValue(std::int64_t value) {
+        value_ = std::max<std::int64_t>(value, 0);
+        maximum_ = std::max(maximum_, value_);
+    }
 
     int barMaximum() const;
     int barValue() const;

@@ -43,7 +43,7 @@ void ResultsBox::setResults(std::string_view text) {
     if (!text_.isEmpty() && text_.isPrefixOf(next)) {
         text_.append(next.sliced(text_.size()));
     } else {
-        clear();  // first: what it removes is still described
+        clear();  // while the blocks still describe what goes, for assistive tools
         text_.clear();
         text_.append(next);
         fed_ = 0;

@@ -64,6 +64,7 @@ private slots:
     void everyReaderGetsExactText();
     void selectionAcrossInsertedBreakCopiesExactSubstring();
     void wordAcrossInsertedBreakReadsWhole();
+    void characterPlacesMapBothWays();
     void fillsAcrossTurnsFromTopWithTextReadableAtOnce();
     void longerTextAppendsKeepingWhatIsShown();
     void otherTextReplacesAndEmptyEmpties();
@@ -153,6 +154,27 @@ void ResultsBoxTest::wordAcrossInsertedBreakReadsWhole() {
     QVERIFY(!line.isEmpty() && line.size() < 100);
     QCOMPARE(line, text.mid(start, end - start));
     QVERIFY(start <= 1500 && 1500 < end);
+}
+
+// Assistive tools find a character on screen and the character under a point.
+void ResultsBoxTest::characterPlacesMapBothWays() {
+    const QString text = qs(addresses(2000));
+    ShownBox shown;
+    QVERIFY(shown.fill(text.toStdString()));
+    // Show the start of the third block, past two of the box's breaks.
+    const QTextBlock third = shown.box.document()->findBlockByNumber(2);
+    QTextCursor cursor = shown.box.textCursor();
+    cursor.setPosition(third.position() + 3);
+    shown.box.setTextCursor(cursor);
+    shown.box.ensureCursorVisible();
+    const int offset = static_cast<int>(text.indexOf(third.text())) + 3;
+
+    QAccessibleTextInterface* textFace =
+        QAccessible::queryAccessibleInterface(&shown.box)->textInterface();
+    const QRect place = textFace->characterRect(offset);
+    QVERIFY(place.width() > 0 && place.height() > 0);
+    QCOMPARE(textFace->offsetAtPoint(place.center()), offset);
+    QCOMPARE(textFace->cursorPosition(), offset);
 }
 
 void ResultsBoxTest::fillsAcrossTurnsFromTopWithTextReadableAtOnce() {
