@@ -118,7 +118,10 @@ int ResultsBox::documentPosition(qsizetype textOffset) const {
 QMimeData* ResultsBox::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
     const qsizetype from = textOffset(cursor.selectionStart());
-    const qsizetype to = textOffset(cursor.selectionEnd());
+    // A selection to the end (Ctrl+A, Ctrl+Shift+End) takes all of the text, also what the
+    // document does not show yet.
+    const bool toEnd = cursor.selectionEnd() == document()->characterCount() - 1;
+    const qsizetype to = toEnd ? text_.size() : textOffset(cursor.selectionEnd());
     auto* data = new QMimeData;
     data->setText(text_.toString(from, to));
     return data;

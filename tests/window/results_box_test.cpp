@@ -185,13 +185,18 @@ void ResultsBoxTest::fillsAcrossTurnsFromTopWithTextReadableAtOnce() {
     QVERIFY(!shown.box.isFilled());
     QCOMPARE(shown.box.text(), qs(text));  // readers need not wait for the document
     QCOMPARE(QAccessible::queryAccessibleInterface(&shown.box)->text(QAccessible::Value), qs(text));
+    shown.box.setFocus();
+    QTest::keySequence(&shown.box, QKeySequence::SelectAll);
+    QCOMPARE(shown.copySelection(), qs(text));
 
     QVERIFY(filled.wait());
     QCOMPARE(filled.count(), 1);
     QVERIFY(shown.box.isFilled());
     QCOMPARE(shownWithoutBreaks(shown.box), qs(text));
+    // The selection made early grew with the text; the view stayed at the top.
+    QCOMPARE(shown.box.textCursor().selectionStart(), 0);
+    QCOMPARE(shown.box.textCursor().selectionEnd(), shown.box.document()->characterCount() - 1);
     QCOMPARE(shown.box.verticalScrollBar()->value(), 0);
-    QCOMPARE(shown.box.textCursor().position(), 0);
 }
 
 // The results after a second file start with those after the first: only the new end goes
@@ -201,6 +206,7 @@ void ResultsBoxTest::longerTextAppendsKeepingWhatIsShown() {
     const std::string both = first + "," + addresses(20'000, ",", 20'000);
     ShownBox shown;
     QVERIFY(shown.fill(first));
+    QCOMPARE(shown.box.textCursor().position(), 0);  // a new text is read from its start
     const int firstBlocks = shown.box.document()->blockCount();
     QTextCursor selection = shown.box.textCursor();
     selection.setPosition(10);
