@@ -133,7 +133,9 @@ bool Scanner::lastEntryBlank() const {
 
 bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr,
                         ScanHooks& hooks) {
-    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i));
+    // Offered at every block too, so a line that spans many blocks does not keep the window
+    // waiting while it is gathered.
+    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i), [this] { surface_.offerEvents(); });
     std::int64_t lineCtr = 0;
     bool stopped = false;
     OfferCadence cadence;

@@ -339,10 +339,10 @@ TEST_F(ScannerTest, StopOfferedBetweenLinesIsSeenAtTheNextLine) {
     surface.onPump(1, [] { FAIL() << "no candidate, so no yield"; });
     surface.onOffer(1,
                     [&] { offeredWhileCounting = surface.argsOf("setProgressMaximum").empty(); });
-    // The first offer of the scan itself stops it.
+    // The first offer after the scan has read lines stops it.
     for (std::uint64_t offer = 2; offer < 20; ++offer) {
         surface.onOffer(offer, [&] {
-            if (clicked || surface.argsOf("setProgressMaximum").empty()) return;
+            if (clicked || surface.argsOf("setStatus").empty()) return;
             clicked = true;
             click();
         });
