@@ -84,11 +84,11 @@ private:
     }
 
     // The slot holding the hash's tag, or the empty slot where it would go.
-    static std::size_t find(const std::vector<Slot>& slots, std::uint64_t hash) {
-        const std::size_t mask = slots.size() - 1;
+    static std::size_t find(const std::vector<Slot>& table, std::uint64_t hash) {
+        const std::size_t mask = table.size() - 1;
         const std::uint32_t tag = tagOf(hash);
         std::size_t i = tag & mask;
-        while (slots[i].head != 0 && (slots[i].tag != tag || slots[i].head == kMoved)) {
+        while (table[i].head != 0 && (table[i].tag != tag || table[i].head == kMoved)) {
             i = (i + 1) & mask;
         }
         return i;

@@ -18,7 +18,7 @@ namespace quarnel {
 // the surface; the scan list and the results text live here and outlive a run.
 class Scanner {
 public:
-    explicit Scanner(Surface& surface, FileSlots& slots = FileSlots::program());
+    explicit Scanner(Surface& surface, FileSlots& fileSlots = FileSlots::program());
 
     // The click handling of bnScan (and Esc).
     void startStop();
