@@ -18,7 +18,8 @@ inline constexpr std::string_view kDoneAfterFailure = "Done ";
 
 // Counts in the title and the summary keep the place of a sign: one leading blank.
 inline std::string withSignPlace(std::int64_t count) {
-    return " " + std::to_string(count);
+    std::string text(1, ' ');
+    return text += std::to_string(count);
 }
 
 // The title after each candidate: "Scanning...  3 mail(s) found".
