@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "idle_checks.h"
 #include "recording_surface.h"
 #include "scan_failure.h"
 #include "scanner.h"
@@ -99,14 +100,7 @@ protected:
     }
 
     void expectIdle(const std::string& status) {
-        EXPECT_EQ(surface.state, "stop");
-        EXPECT_EQ(surface.caption, "Click here to start the scan");
-        EXPECT_EQ(surface.title, "Quarnel's Email Extractor");
-        EXPECT_FALSE(surface.progressShown);
-        EXPECT_EQ(surface.status, status);
-        EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
-        EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
-        EXPECT_FALSE(scanner.running());
+        expectIdleWindow(surface, slots, scanner, status);
     }
 
     // The failure path's two boxes, and the window put back to idle.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "idle_checks.h"
 #include "recording_surface.h"
 #include "scan_failure.h"
 
@@ -91,14 +92,7 @@ protected:
     }
 
     void expectIdleAfterRun(const std::string& summary) {
-        EXPECT_EQ(surface.state, "stop");
-        EXPECT_EQ(surface.caption, "Click here to start the scan");
-        EXPECT_EQ(surface.title, "Quarnel's Email Extractor");
-        EXPECT_FALSE(surface.progressShown);
-        EXPECT_EQ(surface.status, summary);
-        EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
-        EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
-        EXPECT_FALSE(scanner.running());
+        expectIdleWindow(surface, slots, scanner, summary);
     }
 
     RecordingSurface surface;
