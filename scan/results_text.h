@@ -5,10 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
-#include "chain_table.h"
-#include "flat_table.h"
+#include "anchored_index.h"
 
 namespace quarnel {
 
@@ -37,29 +35,20 @@ public:
     // Exactly text().find(piece) != npos, case-sensitive, for any piece.
     bool contains(std::string_view piece) const;
 
-private:
-    struct WindowRecord {
-        std::uint32_t atOffset;  // offset of the address's "@" in text_
-        std::uint32_t leftTag;   // the characters just before the left window
-        std::uint32_t rightTag;  // the characters after the right window
-    };
-    using WindowTable = ChainTable<WindowRecord>;
+    // Bytes held by the index, beside the text.
+    std::size_t indexBytes() const { return atPieces_.bytes(); }
 
+private:
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
-    bool isWholeRun(std::string_view piece, std::uint64_t hash) const;
-    static std::uint64_t windowHash(std::string_view piece, std::size_t at);
-    bool inWindows(std::string_view piece, std::size_t at, std::uint64_t hash) const;
     bool searchText(std::string_view piece) const;
 
     std::string text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
-    // See results_text.cpp for what the two tables cover.
-    FlatTable wholeRuns_;  // run of address characters -> its offset
-    WindowTable windows_;
-    // The index covers only what it was built for; anything else falls back to a search of
-    // the text. Pieces once found by that search stay found (the text only grows between
-    // clears), so they are remembered.
+    AnchoredIndex atPieces_;       // every address with one "@"
+    // The index covers pieces with one "@" in texts that are lists of such addresses; any
+    // other piece or text is answered by searching the text. Pieces once found by that
+    // search stay found (the text only grows between clears), so they are remembered.
     bool indexUsable_ = true;
     mutable std::unordered_set<std::string> foundBySearch_;
 };
