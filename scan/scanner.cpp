@@ -146,17 +146,21 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
         if (!slots_.holds(FileSlots::kScanSlot, reader.get())) {
             throw ScanFailure(failure::kBadFileName);
         }
+        // The window is served between lines too, so a stop can be given there; it ends the
+        // run after this file just as one seen by scanLine does, the file's end included.
+        if (hooks.chkStop()) {
+            stopped = true;
+            break;
+        }
         if (reader->atEnd()) break;
         // A line without "@" gives the per-line scan nothing to do but its stop test, whose
         // answer cannot change between lines that are not offered to the window: such lines
-        // are stepped over a block at a time after one stop test.
-        if (!hooks.chkStop()) {
-            const LineReader::Skipped plain = reader->skipLinesWithout('@');
-            if (plain.lines > 0) {
-                for (std::uint64_t k = 0; k < plain.lines; ++k) surface_.setLineCounter(++lineCtr);
-                if (cadence.due(plain.bytes, plain.lines)) surface_.offerEvents();
-                continue;
-            }
+        // are stepped over a block at a time after the stop test above.
+        const LineReader::Skipped plain = reader->skipLinesWithout('@');
+        if (plain.lines > 0) {
+            for (std::uint64_t k = 0; k < plain.lines; ++k) surface_.setLineCounter(++lineCtr);
+            if (cadence.due(plain.bytes, plain.lines)) surface_.offerEvents();
+            continue;
         }
         surface_.setLineCounter(++lineCtr);
         const std::string_view line = reader->readLine();
