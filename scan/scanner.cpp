@@ -143,14 +143,16 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
     // nested start; reading on after such a close fails as reading a closed slot does.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
     for (;;) {
-        if (!slots_.holds(FileSlots::kScanSlot, reader.get())) {
-            throw ScanFailure(failure::kBadFileName);
-        }
         // The window is served between lines too, so a stop can be given there; it ends the
-        // run after this file just as one seen by scanLine does, the file's end included.
+        // run after this file just as one seen by scanLine does, the file's end included. It
+        // comes before the slot check: a nested start that fails closes slot 1 and leaves the
+        // word at "stop", and the run then ends here the usual way.
         if (hooks.chkStop()) {
             stopped = true;
             break;
+        }
+        if (!slots_.holds(FileSlots::kScanSlot, reader.get())) {
+            throw ScanFailure(failure::kBadFileName);
         }
         if (reader->atEnd()) break;
         // A line without "@" gives the per-line scan nothing to do but its stop test, whose

@@ -347,6 +347,24 @@ TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheR
     expectIdleAfterRun(" 1 file(s) scanned.  2 mail(s) found");
 }
 
+TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingAtATurnBetweenLinesEndsTheRunQuietly) {
+    const TempFile first("quarnel_nested_between_lines.txt", addressThenPlainLines() + "x@y.z\n");
+    const auto clicked = atOfferAfterLine("5001", [this] {
+        surface.source = fixture("missing.txt");
+        click();
+        click();
+    });
+    clickWith(first.path());
+
+    ASSERT_TRUE(*clicked);
+    // Only the nested start's two boxes: the run ends at its next stop test, before line
+    // 5002, as its failure path left the word at "stop".
+    EXPECT_EQ(surface.messages(), (Calls{failureCalls("File not found53").front(),
+                                         failureCalls("File not found53").back()}));
+    EXPECT_EQ(surface.results, "");
+    expectIdleAfterRun(" 1 file(s) scanned.  1 mail(s) found");
+}
+
 TEST_F(ScannerTest, NestedStartWithAShorterListMakesTheNextEntryOutOfRange) {
     surface.onPump(13, [this] {
         surface.source = fixture("one.txt");
