@@ -113,8 +113,10 @@ void Scanner::runEntries(std::string_view sepVal) {
     std::int64_t mailCtr = 0;
     surface_.setResults("");
     if (lastEntryBlank()) {
-        // Nothing to scan; only the button goes back to idle.
-        if (surface_.runState() == texts::kStateStart) toggleBn();
+        // Nothing to scan; only the button goes back to idle. Not inside an active run, where
+        // "stop" would end that run, which goes on with its results emptied.
+        const bool nested = runDepth_ > 1;
+        if (!nested && surface_.runState() == texts::kStateStart) toggleBn();
         return;
     }
     RunHooks hooks(surface_);

@@ -315,20 +315,35 @@ TEST_F(ScannerTest, BlankLastEntryScansNothingAndReturnsTheButtonToIdle) {
 }
 
 TEST_F(ScannerTest, TwoClicksAtOneYieldRestartSilentlyWithEmptiedResults) {
-    surface.onPump(13, [this] {
-        EXPECT_EQ(surface.status, "3");
-        EXPECT_TRUE(scanner.running());
-        click();
-        click();  // a start inside the run: its counting pass works, its slot 1 is taken (55)
-        EXPECT_EQ(surface.state, "start");
-    });
-    clickWith(fixture("one.txt"));
+    struct Case {
+        std::string nestedSource;
+        Calls maxima;
+    };
+    const std::vector<Case> cases = {
+        // The nested start's counting pass works, its slot 1 is taken (55).
+        {fixture("one.txt"), {"4", "4"}},
+        // A blank last entry: the nested start ends at once and leaves the word alone.
+        {"  ", {"4"}},
+    };
+    for (const Case& c : cases) {
+        surface = RecordingSurface();
+        surface.onPump(13, [this, &c] {
+            EXPECT_EQ(surface.status, "3");
+            EXPECT_TRUE(scanner.running());
+            surface.source = c.nestedSource;
+            click();
+            click();
+            EXPECT_EQ(surface.state, "start") << c.nestedSource;
+            EXPECT_EQ(surface.caption, "Click here to stop the scan") << c.nestedSource;
+        });
+        clickWith(fixture("one.txt"));
 
-    EXPECT_TRUE(surface.messages().empty());
-    EXPECT_EQ(surface.argsOf("setProgressMaximum"), (Calls{"4", "4"}));
-    // Emptied at the second click; ab@cd.ef is no duplicate any more. The count goes on.
-    EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st");
-    expectIdleAfterRun(" 1 file(s) scanned.  4 mail(s) found");
+        EXPECT_TRUE(surface.messages().empty()) << c.nestedSource;
+        EXPECT_EQ(surface.argsOf("setProgressMaximum"), c.maxima) << c.nestedSource;
+        // Emptied at the second click; ab@cd.ef is no duplicate any more. The count goes on.
+        EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st") << c.nestedSource;
+        expectIdleAfterRun(" 1 file(s) scanned.  4 mail(s) found");
+    }
 }
 
 TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheRun) {
