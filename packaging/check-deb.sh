@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the .deb from a built tree and tries it as a user would: installs it with apt,
-# checks that its Depends cover every library the program loads, checks the installed files,
-# starts the program from its menu entry (offscreen and on an X display), then removes the
-# package and whatever apt brought in with it, leaving the machine's packages as they were.
+# Builds the .deb from a built tree, checks it the way Debian does (lintian: any error or
+# warning fails; pedantic and informational tags are shown) and tries it as a user would:
+# installs it with apt, checks that its Depends cover every library the program loads, checks
+# the installed files and that man shows the program's page, starts the program from its menu
+# entry (offscreen and on an X display), then removes the package and whatever apt brought in
+# with it, leaving the machine's packages as they were.
 #
 # Usage: packaging/check-deb.sh BUILD_DIR   (as root, or with sudo: it installs a package)
 #
@@ -18,7 +20,7 @@ source "$build/packaging/install-facts.sh"
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
 
-for tool in cpack dpkg-shlibdeps desktop-file-validate appstreamcli xvfb-run xwininfo; do
+for tool in cpack dpkg-shlibdeps desktop-file-validate appstreamcli lintian man xvfb-run xwininfo; do
   command -v "$tool" >/dev/null || { echo "check-deb: $tool is missing" >&2; exit 1; }
 done
 
@@ -39,6 +41,10 @@ for library_package in libqt6core6 libqt6gui6 libqt6widgets6; do
   grep -qE "(^|, )$library_package( |,|$)" <<<"$depends" ||
     { echo "FAIL: Depends lacks $library_package" >&2; exit 1; }
 done
+
+echo "== lintian"
+# Root makes lintian print a note on stderr; it checks the same either way.
+lintian --pedantic --display-info --fail-on error,warning "$deb"
 
 installed_packages() {
   dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n' | awk '$1 == "ii" {print $2}' |
@@ -65,6 +71,14 @@ DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$deb" >/d
 
 echo "== checking the installed files"
 "$here/check-install-tree.sh" "$build" /usr
+
+echo "== checking that man shows the program's page"
+page=$(man -w "$executable")
+[ "$page" = "/usr/share/man/man1/$executable.1.gz" ] || { echo "FAIL: man finds '$page'" >&2; exit 1; }
+# Not on a terminal, man leaves out bold and underlining, so the heading reads plain.
+shown=$(man "$executable" 2>&1)
+grep -qx "NAME" <<<"$shown" || { echo "FAIL: man $executable shows no page: $shown" >&2; exit 1; }
+echo "man $executable: $page"
 
 echo "== checking that the package's dependencies hold every library the program loads"
 closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks an installed copy of the program: every file where a Linux desktop looks for it, the
 # desktop entry, icon and AppStream description all naming the same application id and
-# program, icons of the sizes their folders promise, and both desktop validators satisfied.
+# program, icons of the sizes their folders promise, both desktop validators satisfied, and
+# Debian's copyright file, changelog and manual page in place.
 #
 # Usage: packaging/check-install-tree.sh BUILD_DIR [PREFIX]
 # Without PREFIX, BUILD_DIR is first installed into a temporary prefix (removed afterwards).
@@ -13,7 +14,7 @@
 set -euo pipefail
 
 build=$1
-# Sets app_id, executable, version, bindir, datadir, icon_sizes.
+# Sets app_id, executable, version, bindir, datadir, docdir, mandir, package, icon_sizes.
 # shellcheck source=/dev/null
 source "$build/packaging/install-facts.sh"
 
@@ -69,6 +70,30 @@ for size in $icon_sizes; do
   height=$(((header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23]))
   expect_equal "the size of $png" "${width}x${height}" "${size}x${size}"
 done
+
+# Debian's documents: a machine-readable copyright file, and the changelog and manual page
+# compressed, the changelog's newest entry for this version, the page named after the program.
+copyright=$prefix/$docdir/copyright
+changelog=$prefix/$docdir/changelog.gz
+man_page=$prefix/$mandir/man1/$executable.1.gz
+if [ -f "$copyright" ]; then
+  expect_equal "the copyright file's format line" "$(head -n 1 "$copyright")" \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+else
+  fail "no copyright file at $copyright"
+fi
+if gzip -t "$changelog" 2>/dev/null; then
+  expect_equal "the changelog's newest entry" "$(gzip -dc "$changelog" | sed -n 1p | cut -d ' ' -f 1-2)" \
+    "$package ($version)"
+else
+  fail "no compressed changelog at $changelog"
+fi
+if gzip -t "$man_page" 2>/dev/null; then
+  name_line=$(gzip -dc "$man_page" | sed -n '/^\.SH NAME/{n;p}')
+  expect_equal "the program named by the manual page" "${name_line%% \\- *}" "$executable"
+else
+  fail "no compressed manual page at $man_page"
+fi
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"

@@ -1,14 +1,16 @@
 # The Debian package, made by `cpack -G DEB` in a build folder (tools/package makes it and
 # checks it on this machine). Included from the top-level CMakeLists.txt, whose scope CPack
 # reads its settings from.
-set(CPACK_PACKAGE_NAME quarnel-email-extractor)
+set(CPACK_PACKAGE_NAME ${QUARNEL_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Quarnel")
-set(CPACK_PACKAGE_CONTACT "Quarnel's Email Extractor maintainers <maintainers@quarnel.example>")
+# The Debian Maintainer field, which CPack takes from the contact.
+set(CPACK_PACKAGE_CONTACT "${QUARNEL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop program that pulls e-mail addresses out of files")
+# Wrapped to fit Debian's 80 columns once CPack indents each line by one blank.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Name one or more files (saved web pages, e-mail messages, plain text) and press one
-button: the program reads them line by line and shows the addresses it finds, joined by
-commas, ready to copy to the clipboard.")
+    "Name one or more files (saved web pages, e-mail messages, plain text)
+and press one button: the program reads them line by line and shows the
+addresses it finds, joined by commas, ready to copy to the clipboard.")
 set(CPACK_STRIP_FILES ON)
 
 if(UNIX AND NOT APPLE)

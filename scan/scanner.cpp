@@ -113,8 +113,10 @@ void Scanner::runEntries(std::string_view sepVal) {
     std::int64_t mailCtr = 0;
     surface_.setResults("");
     if (lastEntryBlank()) {
-        // Nothing to scan; only the button goes back to idle.
-        if (surface_.runState() == texts::kStateStart) toggleBn();
+        // Nothing to scan; only the button goes back to idle. Not inside an active run, where
+        // "stop" would end that run, which goes on with its results emptied.
+        const bool nested = runDepth_ > 1;
+        if (!nested && surface_.runState() == texts::kStateStart) toggleBn();
         return;
     }
     RunHooks hooks(surface_);
@@ -143,20 +145,26 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
     // nested start; reading on after such a close fails as reading a closed slot does.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
     for (;;) {
+        // The window is served between lines too, so a stop can be given there; it ends the
+        // run after this file just as one seen by scanLine does, the file's end included. It
+        // comes before the slot check: a nested start that fails closes slot 1 and leaves the
+        // word at "stop", and the run then ends here the usual way.
+        if (hooks.chkStop()) {
+            stopped = true;
+            break;
+        }
         if (!slots_.holds(FileSlots::kScanSlot, reader.get())) {
             throw ScanFailure(failure::kBadFileName);
         }
         if (reader->atEnd()) break;
         // A line without "@" gives the per-line scan nothing to do but its stop test, whose
         // answer cannot change between lines that are not offered to the window: such lines
-        // are stepped over a block at a time after one stop test.
-        if (!hooks.chkStop()) {
-            const LineReader::Skipped plain = reader->skipLinesWithout('@');
-            if (plain.lines > 0) {
-                for (std::uint64_t k = 0; k < plain.lines; ++k) surface_.setLineCounter(++lineCtr);
-                if (cadence.due(plain.bytes, plain.lines)) surface_.offerEvents();
-                continue;
-            }
+        // are stepped over a block at a time after the stop test above.
+        const LineReader::Skipped plain = reader->skipLinesWithout('@');
+        if (plain.lines > 0) {
+            for (std::uint64_t k = 0; k < plain.lines; ++k) surface_.setLineCounter(++lineCtr);
+            if (cadence.due(plain.bytes, plain.lines)) surface_.offerEvents();
+            continue;
         }
         surface_.setLineCounter(++lineCtr);
         const std::string_view line = reader->readLine();

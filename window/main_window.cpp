@@ -32,9 +32,11 @@ Widget* place(Widget* widget, const char* name, layout::Twips twips) {
     return widget;
 }
 
+// The background goes on the role the widget fills itself with: Window for labels and the
+// group, Button for option buttons.
 void setColours(QWidget* widget, QRgb background, QRgb text) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
+    palette.setColor(widget->backgroundRole(), background);
     palette.setColor(QPalette::WindowText, text);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);

@@ -47,6 +47,10 @@ void QtDesktopServices::setClipboardText(const QString& text) {
 std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* owner, const QList<FileFilter>& filters,
                                                 qsizetype selected) {
     auto dialog = std::make_unique<QFileDialog>(owner);
+    // Qt's own dialog on every desktop: a desktop's picker (GTK's, on GNOME-family desktops)
+    // drops the bracketed part of "All Files (*.*)" and matches patterns case-sensitively, so
+    // PAGE.HTM would hide under the HTML type. Set first, as Qt takes it only before the rest.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::HideNameFilterDetails);

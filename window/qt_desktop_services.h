@@ -19,8 +19,9 @@ public:
     void setClipboardText(const QString& text) override;
 };
 
-// The open-file dialog chooseFile() shows: one file, existing or not, with the filters shown
-// exactly as given and no title, folder or default suffix of its own.
+// The open-file dialog chooseFile() shows: Qt's own on every desktop, for one file, existing
+// or not, with the filters shown exactly as given, matched whatever the case of a name, and no
+// title, folder or default suffix of its own.
 std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* owner, const QList<FileFilter>& filters,
                                                 qsizetype selected);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,31 @@ private:
     bool given_ = false;
 };
 
+// A file of the test's own, removed when the test ends.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::string& content)
+        : path_((std::filesystem::path(::testing::TempDir()) / name).string()) {
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// ab@cd.ef on line 1, then 5000 lines without "@": enough for the scan to offer the window a
+// turn after stepping over them, and that turn comes after line 5001.
+std::string addressThenPlainLines() {
+    std::string text = "ab@cd.ef\n";
+    for (int i = 0; i < 5000; ++i) text += "no address on this line\n";
+    return text;
+}
+
 class ScannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,6 +115,20 @@ protected:
     void clickWith(const std::string& source) {
         surface.source = source;
         click();
+    }
+
+    // Runs action at the first offer made once the line counter shows line, which is a turn
+    // between lines; false when no offer came there.
+    std::shared_ptr<bool> atOfferAfterLine(const std::string& line, std::function<void()> action) {
+        auto done = std::make_shared<bool>(false);
+        for (std::uint64_t offer = surface.offers + 1; offer <= surface.offers + 20; ++offer) {
+            surface.onOffer(offer, [this, line, action, done] {
+                if (*done || surface.status != line) return;
+                *done = true;
+                action();
+            });
+        }
+        return done;
     }
 
     void expectIdleAfterRun(const std::string& summary) {
@@ -275,20 +315,35 @@ TEST_F(ScannerTest, BlankLastEntryScansNothingAndReturnsTheButtonToIdle) {
 }
 
 TEST_F(ScannerTest, TwoClicksAtOneYieldRestartSilentlyWithEmptiedResults) {
-    surface.onPump(13, [this] {
-        EXPECT_EQ(surface.status, "3");
-        EXPECT_TRUE(scanner.running());
-        click();
-        click();  // a start inside the run: its counting pass works, its slot 1 is taken (55)
-        EXPECT_EQ(surface.state, "start");
-    });
-    clickWith(fixture("one.txt"));
+    struct Case {
+        std::string nestedSource;
+        Calls maxima;
+    };
+    const std::vector<Case> cases = {
+        // The nested start's counting pass works, its slot 1 is taken (55).
+        {fixture("one.txt"), {"4", "4"}},
+        // A blank last entry: the nested start ends at once and leaves the word alone.
+        {"  ", {"4"}},
+    };
+    for (const Case& c : cases) {
+        surface = RecordingSurface();
+        surface.onPump(13, [this, &c] {
+            EXPECT_EQ(surface.status, "3");
+            EXPECT_TRUE(scanner.running());
+            surface.source = c.nestedSource;
+            click();
+            click();
+            EXPECT_EQ(surface.state, "start") << c.nestedSource;
+            EXPECT_EQ(surface.caption, "Click here to stop the scan") << c.nestedSource;
+        });
+        clickWith(fixture("one.txt"));
 
-    EXPECT_TRUE(surface.messages().empty());
-    EXPECT_EQ(surface.argsOf("setProgressMaximum"), (Calls{"4", "4"}));
-    // Emptied at the second click; ab@cd.ef is no duplicate any more. The count goes on.
-    EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st");
-    expectIdleAfterRun(" 1 file(s) scanned.  4 mail(s) found");
+        EXPECT_TRUE(surface.messages().empty()) << c.nestedSource;
+        EXPECT_EQ(surface.argsOf("setProgressMaximum"), c.maxima) << c.nestedSource;
+        // Emptied at the second click; ab@cd.ef is no duplicate any more. The count goes on.
+        EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st") << c.nestedSource;
+        expectIdleAfterRun(" 1 file(s) scanned.  4 mail(s) found");
+    }
 }
 
 TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheRun) {
@@ -305,6 +360,24 @@ TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheR
     // sees "stop" and ends after this file.
     EXPECT_EQ(surface.results, "x@y.z");
     expectIdleAfterRun(" 1 file(s) scanned.  2 mail(s) found");
+}
+
+TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingAtATurnBetweenLinesEndsTheRunQuietly) {
+    const TempFile first("quarnel_nested_between_lines.txt", addressThenPlainLines() + "x@y.z\n");
+    const auto clicked = atOfferAfterLine("5001", [this] {
+        surface.source = fixture("missing.txt");
+        click();
+        click();
+    });
+    clickWith(first.path());
+
+    ASSERT_TRUE(*clicked);
+    // Only the nested start's two boxes: the run ends at its next stop test, before line
+    // 5002, as its failure path left the word at "stop".
+    EXPECT_EQ(surface.messages(), (Calls{failureCalls("File not found53").front(),
+                                         failureCalls("File not found53").back()}));
+    EXPECT_EQ(surface.results, "");
+    expectIdleAfterRun(" 1 file(s) scanned.  1 mail(s) found");
 }
 
 TEST_F(ScannerTest, NestedStartWithAShorterListMakesTheNextEntryOutOfRange) {
@@ -349,6 +422,31 @@ TEST_F(ScannerTest, StopOfferedBetweenLinesIsSeenAtTheNextLine) {
     EXPECT_GT(lastLine, 1);
     EXPECT_LT(lastLine, kLines);
     expectIdleAfterRun(" 1 file(s) scanned.  0 mail(s) found");
+}
+
+TEST_F(ScannerTest, StopOfferedAtTheVeryEndOfAFileEndsTheRunAfterThatFile) {
+    const TempFile first("quarnel_plain_tail.txt", addressThenPlainLines());
+    struct Case {
+        std::string rest;  // the entries after the first
+        std::string summary;
+    };
+    const std::vector<Case> cases = {
+        {fixture("two.txt") + "," + fixture("two.txt"), " 3 file(s) scanned.  1 mail(s) found"},
+        // Never opened, so never a failure.
+        {fixture("missing.txt"), " 2 file(s) scanned.  1 mail(s) found"},
+    };
+    for (const Case& c : cases) {
+        surface = RecordingSurface();
+        opened.clear();
+        const auto stopped = atOfferAfterLine("5001", [this] { click(); });
+        clickWith(first.path() + "," + c.rest);
+
+        ASSERT_TRUE(*stopped) << "no turn after the last line";
+        EXPECT_EQ(opened, (Calls{first.path(), first.path()})) << c.rest;
+        EXPECT_EQ(surface.results, "ab@cd.ef") << c.rest;
+        EXPECT_TRUE(surface.messages().empty()) << c.rest;
+        expectIdleAfterRun(c.summary);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The real open-file dialog (Qt's own, so it runs anywhere): its type list reads exactly as
-// designed and each type shows the right files.
+// The open-file dialog exactly as the picker shows it: its type list reads as designed and
+// each type shows the right files, whatever the case of their extensions. ctest runs this
+// file offscreen and again on a GNOME desktop with Qt's GTK theme, where Qt would otherwise
+// hand the dialog to GTK's own picker (see tests/CMakeLists.txt).
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +17,7 @@ class FileDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void showsDesignedTypeTextsWithHtmlChosen();
     void eachTypeShowsItsFiles_data();
     void eachTypeShowsItsFiles();
@@ -23,10 +26,14 @@ private slots:
 
 namespace {
 
-std::unique_ptr<QFileDialog> makeQtDialog() {
-    auto dialog = makeOpenFileDialog(nullptr, sourceFileFilters(), kPreselectedSourceFilter);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    return dialog;
+std::unique_ptr<QFileDialog> makePickerDialog() {
+    return makeOpenFileDialog(nullptr, sourceFileFilters(), kPreselectedSourceFilter);
+}
+
+// Qt builds its own dialog's widgets only when it has no desktop picker to hand over to.
+bool desktopHasOwnPicker() {
+    const QFileDialog plain;
+    return plain.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) == nullptr;
 }
 
 QStringList shownTypes(QFileDialog& dialog) {
@@ -47,21 +54,32 @@ QStringList listedFiles(QFileDialog& dialog) {
 
 }  // namespace
 
+// The run on a desktop with a picker of its own tests nothing new unless Qt really finds one.
+void FileDialogTest::initTestCase() {
+    if (qEnvironmentVariableIsSet("QUARNEL_EXPECT_DESKTOP_PICKER"))
+        QVERIFY2(desktopHasOwnPicker(), "no desktop picker: is qt6-gtk-platformtheme installed?");
+}
+
 void FileDialogTest::showsDesignedTypeTextsWithHtmlChosen() {
-    const auto dialog = makeQtDialog();
+    const auto dialog = makePickerDialog();
     QCOMPARE(shownTypes(*dialog),
              (QStringList{"All Files (*.*)", "HTML Files (*.htm,*.html)", "Email Files (*.eml)",
                           "Text Files", "WordPad Files"}));
     QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex(), 1);
-    QCOMPARE(dialog->windowTitle(), QFileDialog().windowTitle());  // the dialog's own default
+    QFileDialog plain;
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(dialog->windowTitle(), plain.windowTitle());  // the dialog's own default
 }
 
 void FileDialogTest::eachTypeShowsItsFiles_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("all") << 0 << QStringList{"README",    "letter.rtf", "mail.eml", "notes.txt",
-                                             "page.HTML", "page.htm",   "page.html"};
-    QTest::newRow("html") << 1 << QStringList{"page.HTML", "page.htm", "page.html"};
+    QTest::newRow("all") << 0 << QStringList{"PAGE.HTM",  "README",    "letter.rtf",
+                                             "mail.eml",  "notes.txt", "page.HTML",
+                                             "page.Html", "page.htm",  "page.html"};
+    QTest::newRow("html") << 1
+                          << QStringList{"PAGE.HTM", "page.HTML", "page.Html", "page.htm",
+                                         "page.html"};
     QTest::newRow("email") << 2 << QStringList{"mail.eml"};
     QTest::newRow("text") << 3 << QStringList{"notes.txt"};
     QTest::newRow("wordpad") << 4 << QStringList{"letter.rtf"};
@@ -71,12 +89,12 @@ void FileDialogTest::eachTypeShowsItsFiles() {
     QFETCH(int, type);
     QFETCH(QStringList, files);
     QTemporaryDir dir;
-    for (const char* name :
-         {"README", "letter.rtf", "mail.eml", "notes.txt", "page.HTML", "page.htm", "page.html"}) {
+    for (const char* name : {"PAGE.HTM", "README", "letter.rtf", "mail.eml", "notes.txt",
+                             "page.HTML", "page.Html", "page.htm", "page.html"}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    const auto dialog = makeQtDialog();
+    const auto dialog = makePickerDialog();
     dialog->setDirectory(dir.path());
     dialog->selectNameFilter(qtNameFilter(sourceFileFilters().at(type)));
     dialog->show();
@@ -84,7 +102,7 @@ void FileDialogTest::eachTypeShowsItsFiles() {
 }
 
 void FileDialogTest::acceptsOneFileThatNeedNotExist() {
-    const auto dialog = makeQtDialog();
+    const auto dialog = makePickerDialog();
     QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
 }

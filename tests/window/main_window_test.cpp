@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "appearance.h"
 #include "layout.h"
 #include "support/window_fixture.h"
 
@@ -23,6 +24,7 @@ private slots:
     void hasFixedClientAreaWithoutResizeButtons();
     void separatorGroupStaysHiddenWithCommaChosen();
     void usesDesignFontsAndColours();
+    void separatorGroupWouldShowItsDesignColours();
     void offersTwoMenusWithoutKeys();
     void pictureIsClickableEvenWhereInstructionOverlapsIt();
     void assistiveToolsReadShownTexts();
@@ -141,6 +143,18 @@ void MainWindowTest::usesDesignFontsAndColours() {
     QCOMPARE(f.window.centralWidget()->palette().color(QPalette::Window),
              QApplication::palette().color(QPalette::Active, QPalette::Highlight));
     QVERIFY(f.window.centralWidget()->autoFillBackground());
+}
+
+// The group is never shown; should it be, each part paints the colour the design gives it.
+void MainWindowTest::separatorGroupWouldShowItsDesignColours() {
+    WindowFixture f;
+    const auto paintedCorner = [&](const char* name) {
+        const QImage image = f.control(name)->grab().toImage();
+        return image.pixel(image.width() - 1, 0);  // away from caption and indicator
+    };
+    QCOMPARE(paintedCorner("Frame1"), qRgb(0, 0, 0xC0));
+    QCOMPARE(paintedCorner("mailSepOpLBr"), qRgb(0, 0, 0xC0));
+    QCOMPARE(paintedCorner("mailSepOpComma"), appearance::kInactiveBorder);
 }
 
 void MainWindowTest::offersTwoMenusWithoutKeys() {
