@@ -8,32 +8,38 @@
 namespace quarnel {
 namespace {
 
-// A payload: the offset of an address's "@" in the text, the character that follows the
-// node's window on the side its children grow (0 when there is none), and whether the slot
-// is the marker of a split node rather than an address.
+// A payload: the offset of an address's "@" in the text and a tag. For an address the tag is
+// its character just beyond the node's window on the side the node's children grow, or
+// kEnds when it has none. A split node's marker has kSplitBit set, carries the offset of one
+// of its addresses and, in its tag, whether its column is made.
 constexpr std::uint64_t kSplitBit = std::uint64_t{1} << 39;
 constexpr int kTagShift = 32;
+constexpr unsigned char kEnds = 1;  // no address character is 1
+constexpr unsigned char kColumnMade = 1;
 
-std::uint64_t payloadOf(std::uint32_t at, unsigned char tag, bool split) {
-    return (split ? kSplitBit : 0) | (std::uint64_t{tag} << kTagShift) | at;
+std::uint64_t entryPayload(std::uint32_t at, unsigned char tag) {
+    return (std::uint64_t{tag} << kTagShift) | at;
+}
+std::uint64_t markerPayload(std::uint32_t at, bool columnMade) {
+    return kSplitBit | (std::uint64_t{columnMade ? kColumnMade : 0u} << kTagShift) | at;
 }
 std::uint32_t atOf(std::uint64_t payload) { return static_cast<std::uint32_t>(payload); }
 unsigned char tagOf(std::uint64_t payload) {
     return static_cast<unsigned char>((payload >> kTagShift) & 0x7F);
 }
-bool isSplit(std::uint64_t payload) { return (payload & kSplitBit) != 0; }
+bool isMarker(std::uint64_t payload) { return (payload & kSplitBit) != 0; }
 
 // The sides are hashed outwards from the "@", one character a step, so a child's hash is its
 // parent's and one step.
 constexpr std::uint64_t kLeftSeed = 0x243F6A8885A308D3ULL;
 constexpr std::uint64_t kRightSeed = 0x13198A2E03707344ULL;
 
-std::uint64_t step(std::uint64_t hash, char c) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x9E3779B97F4A7C15ULL;
+std::uint64_t step(std::uint64_t hash, unsigned char c) {
+    hash = (hash ^ c) * 0x9E3779B97F4A7C15ULL;
     return hash ^ (hash >> 29);
 }
 
-std::uint64_t keyOf(std::uint64_t left, std::uint64_t right, std::size_t w, std::size_t v) {
+std::uint64_t mix(std::uint64_t left, std::uint64_t right, std::size_t w, std::size_t v) {
     std::uint64_t key = left ^ (right * 0xC2B2AE3D27D4EB4FULL) ^
                         (static_cast<std::uint64_t>(w) << 32) ^ static_cast<std::uint64_t>(v);
     key ^= key >> 33;
@@ -68,12 +74,12 @@ struct AnchoredIndex::Piece {
         leftHash.resize(left.size() + 1);
         leftHash[0] = kLeftSeed;
         for (std::size_t w = 1; w <= left.size(); ++w) {
-            leftHash[w] = step(leftHash[w - 1], left[left.size() - w]);
+            leftHash[w] = step(leftHash[w - 1], static_cast<unsigned char>(left[left.size() - w]));
         }
         rightHash.resize(right.size() + 1);
         rightHash[0] = kRightSeed;
         for (std::size_t v = 1; v <= right.size(); ++v) {
-            rightHash[v] = step(rightHash[v - 1], right[v - 1]);
+            rightHash[v] = step(rightHash[v - 1], static_cast<unsigned char>(right[v - 1]));
         }
     }
 };
@@ -87,7 +93,6 @@ struct AnchoredIndex::Node {
     std::string_view leftWindow;
     std::string_view rightWindow;
 
-
     static Node of(const Piece& piece, std::size_t w, std::size_t v) {
         return {w,
                 v,
@@ -97,56 +102,79 @@ struct AnchoredIndex::Node {
                 piece.right.substr(0, v)};
     }
 
+    Node leftChild(unsigned char c, std::string_view window) const {
+        return {w + 1, 0, step(leftHash, c), rightHash, window, {}};
+    }
+    Node rightChild(unsigned char c, std::string_view window) const {
+        return {w, v + 1, leftHash, step(rightHash, c), leftWindow, window};
+    }
+
     // Whether the address with its "@" at text[at] has this node's windows.
     bool covers(std::string_view text, std::size_t at) const {
-        return at >= w && at + v < text.size() &&
-               text.compare(at - w, w, leftWindow) == 0 &&
+        const std::size_t left = leftWindow.size();
+        return at >= left && at + v < text.size() &&
+               text.compare(at - left, left, leftWindow) == 0 &&
                text.compare(at + 1, v, rightWindow) == 0;
     }
 
-    // The character of the address at text[at] just beyond this node's window, on the side
-    // its children grow; 0 when the address ends there.
+    // The address's character just beyond this node's window on the side its children grow.
     unsigned char tagFor(std::string_view text, std::size_t at) const {
         if (v == 0) {
-            return at > w && isAddressChar(text[at - w - 1])
-                       ? static_cast<unsigned char>(text[at - w - 1])
-                       : 0;
+            const std::size_t left = leftWindow.size();
+            return at > left && isAddressChar(text[at - left - 1])
+                       ? static_cast<unsigned char>(text[at - left - 1])
+                       : kEnds;
         }
         const std::size_t next = at + 1 + v;
         return next < text.size() && isAddressChar(text[next])
                    ? static_cast<unsigned char>(text[next])
-                   : 0;
+                   : kEnds;
     }
 };
 
+// What one look at a node found.
+struct AnchoredIndex::Visit {
+    bool exists = false;
+    bool split = false;
+    bool columnMade = false;
+    bool found = false;  // an address holding the piece
+    std::size_t held = 0;
+};
+
 std::uint64_t AnchoredIndex::keyOf(const Node& node) const {
-    return quarnel::keyOf(node.leftHash, node.rightHash, node.w, node.v);
+    return mix(node.leftHash, node.rightHash, node.w, node.v);
 }
 
 // Shallow nodes live in the slot table. Their fingerprints carry w and v modulo 16 as they
 // are, so two shallow nodes of which one covers the other's windows (the only strangers the
 // text cannot tell apart) never share a fingerprint. Deeper nodes, which only long shared
 // tails and heads make, are filed under their full 64-bit keys.
-bool AnchoredIndex::isShallow(const Node& node) { return node.w < 16 && node.v < 16; }
+bool AnchoredIndex::isShallow(const Node& node) {
+    return node.w < 16 && node.v < 16;
+}
 
 std::uint64_t AnchoredIndex::tableHashOf(const Node& node) const {
-    const std::uint64_t hashed = quarnel::keyOf(keyOf(node) & keyMask_, 0, 0, 0);
+    const std::uint64_t hashed = mix(keyOf(node) & keyMask_, 0, 0, 0);
     const std::uint64_t depths = node.w | (node.v << 4);
     return (hashed & ~(std::uint64_t{0xFF} << SlotTable::kFingerprintShift)) |
            (depths << SlotTable::kFingerprintShift);
 }
 
-template <class Visit>
-bool AnchoredIndex::anyIn(const Node& node, Visit&& visit) const {
-    if (isShallow(node)) return slots_.anyOf(tableHashOf(node), visit);
+template <class Look>
+bool AnchoredIndex::anyIn(const Node& node, Look&& look) const {
+    if (isShallow(node)) return slots_.anyOf(tableHashOf(node), look);
     const auto [first, last] = deep_.equal_range(keyOf(node));
     for (auto i = first; i != last; ++i) {
-        if (visit(i->second)) return true;
+        if (look(i->second)) return true;
     }
     return false;
 }
 
-void AnchoredIndex::fileSlot(const Node& node, std::uint64_t payload) {
+bool AnchoredIndex::exists(const Node& node) const {
+    return anyIn(node, [](std::uint64_t) { return true; });
+}
+
+void AnchoredIndex::fileSlot(const Node& node, std::uint64_t payload) const {
     if (isShallow(node)) {
         slots_.insert(tableHashOf(node), payload);
     } else {
@@ -154,204 +182,236 @@ void AnchoredIndex::fileSlot(const Node& node, std::uint64_t payload) {
     }
 }
 
-template <class Remove>
-void AnchoredIndex::eraseIn(const Node& node, Remove&& remove) {
+template <class Match>
+void AnchoredIndex::replaceIn(const Node& node, Match&& match, std::uint64_t payload) const {
     if (isShallow(node)) {
-        slots_.eraseIf(tableHashOf(node), remove);
+        slots_.replaceFirst(tableHashOf(node), match, payload);
         return;
     }
     const auto [first, last] = deep_.equal_range(keyOf(node));
-    for (auto i = first; i != last;) i = remove(i->second) ? deep_.erase(i) : std::next(i);
+    for (auto i = first; i != last; ++i) {
+        if (match(i->second)) {
+            i->second = payload;
+            return;
+        }
+    }
 }
 
-bool AnchoredIndex::exists(const Node& node) const {
-    return anyIn(node, [](std::uint64_t) { return true; });
-}
-
-bool AnchoredIndex::isReal(std::string_view text, const Node& node) const {
-    return anyIn(node, [&](std::uint64_t payload) { return node.covers(text, atOf(payload)); });
-}
-
-bool AnchoredIndex::splitWitness(std::string_view text, const Node& node,
-                                 std::uint32_t& witness) const {
-    return anyIn(node, [&](std::uint64_t payload) {
-        if (!isSplit(payload) || !node.covers(text, atOf(payload))) return false;
-        witness = atOf(payload);
-        return true;
+// One look at a node on a piece's path: whether it exists and is split, whether its column
+// is made, and, when asked to compare, whether one of its addresses holds the piece. An
+// address can only hold it when its next character is the piece's, so the others are passed
+// over without touching the text.
+//
+// Whether a node is split is read from fingerprints alone, the same way when filing and when
+// asking, so both take the same path; a made column must be the node's own.
+AnchoredIndex::Visit AnchoredIndex::visit(std::string_view text, const Node& node,
+                                          const Piece& piece, bool compare) const {
+    const bool leftSlack = node.v == 0 && piece.left.size() > node.w;
+    const bool rightSlack = node.v > 0 && piece.right.size() > node.v;
+    const unsigned char wanted =
+        leftSlack    ? static_cast<unsigned char>(piece.left[piece.left.size() - node.w - 1])
+        : rightSlack ? static_cast<unsigned char>(piece.right[node.v])
+                     : 0;
+    Visit seen;
+    anyIn(node, [&](std::uint64_t payload) {
+        seen.exists = true;
+        if (isMarker(payload)) {
+            seen.split = true;
+            if ((tagOf(payload) & kColumnMade) != 0 && node.covers(text, atOf(payload))) {
+                seen.columnMade = true;
+            }
+            return false;
+        }
+        ++seen.held;
+        if (!compare || ((leftSlack || rightSlack) && tagOf(payload) != wanted)) return false;
+        const std::size_t at = atOf(payload);
+        seen.found = at >= piece.left.size() && at + piece.right.size() < text.size() &&
+                     text.compare(at - piece.left.size(), piece.left.size(), piece.left) == 0 &&
+                     text.compare(at + 1, piece.right.size(), piece.right) == 0;
+        return seen.found;
     });
-}
-
-// Nodes of a path exist from its root down to some depth; a lookup by fingerprint can only
-// err by finding a node that is not there, so a binary search over fingerprints, checked
-// against the text at its end, finds that depth. Should the check fail (fingerprints of two
-// nodes met), the path is walked node by node with every node checked.
-std::size_t AnchoredIndex::deepestOnLeftChain(std::string_view text, const Piece& piece) const {
-    std::size_t lo = 0;  // depth 0 stands for "nothing filed yet"
-    std::size_t hi = piece.left.size() + 1;
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        (exists(Node::of(piece, mid, 0)) ? lo : hi) = mid;
-    }
-    if (lo == 0 || isReal(text, Node::of(piece, lo, 0))) return lo;
-    std::size_t w = 0;
-    while (w < piece.left.size() && isReal(text, Node::of(piece, w + 1, 0))) ++w;
-    return w;
-}
-
-std::size_t AnchoredIndex::deepestInColumn(std::string_view text, const Piece& piece,
-                                           std::size_t w) const {
-    std::size_t lo = 0;  // (w, 0) is known to be split
-    std::size_t hi = piece.right.size() + 1;
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        (exists(Node::of(piece, w, mid)) ? lo : hi) = mid;
-    }
-    if (lo == 0 || isReal(text, Node::of(piece, w, lo))) return lo;
-    std::size_t v = 0;
-    while (v < piece.right.size() && isReal(text, Node::of(piece, w, v + 1))) ++v;
-    return v;
-}
-
-AnchoredIndex::Stop AnchoredIndex::walk(std::string_view text, const Piece& piece) const {
-    Stop stop;
-    stop.w = deepestOnLeftChain(text, piece);
-    if (stop.w == 0) return stop;
-    stop.split = splitWitness(text, Node::of(piece, stop.w, 0), stop.witness);
-    if (!stop.split || stop.w < piece.left.size()) return stop;
-    stop.v = deepestInColumn(text, piece, stop.w);
-    if (stop.v > 0) stop.split = splitWitness(text, Node::of(piece, stop.w, stop.v), stop.witness);
-    return stop;
+    return seen;
 }
 
 bool AnchoredIndex::contains(std::string_view text, std::string_view left,
                              std::string_view right) const {
     assert(!left.empty());
     const Piece piece(left, right);
-    const Stop stop = walk(text, piece);
-    if (stop.w == 0) return false;
-    if (stop.split) return stop.w == left.size() && stop.v == right.size();
+    for (std::size_t w = 1;; ++w) {
+        const Node node = Node::of(piece, w, 0);
+        const Visit seen = visit(text, node, piece, true);
+        if (seen.found) return true;
+        if (!seen.exists) return false;  // nor does anything deeper
+        if (w < left.size()) continue;
+        if (!seen.split) return false;  // it held every address ending in L itself
+        if (right.empty()) return anyBelow(text, node);
+        if (!seen.columnMade) makeColumn(text, node);
+        return inColumn(text, piece);
+    }
+}
 
-    // An unsplit node: compare its addresses, the character beyond the window first.
-    const Node node = Node::of(piece, stop.w, stop.v);
-    const bool leftSlack = stop.v == 0 && left.size() > stop.w;
-    const bool rightSlack = stop.v > 0 && right.size() > stop.v;
-    const unsigned char wanted = leftSlack    ? left[left.size() - stop.w - 1]
-                                 : rightSlack ? right[stop.v]
-                                              : 0;
-    return anyIn(node, [&](std::uint64_t payload) {
-        if (isSplit(payload)) return false;
-        if ((leftSlack || rightSlack) && tagOf(payload) != wanted) return false;
-        const std::size_t at = atOf(payload);
-        return at >= left.size() && at + right.size() < text.size() &&
-               text.compare(at - left.size(), left.size(), left) == 0 &&
-               text.compare(at + 1, right.size(), right) == 0;
+// The addresses below the split node (|L|, 0), by their right sides.
+bool AnchoredIndex::inColumn(std::string_view text, const Piece& piece) const {
+    const std::size_t w = piece.left.size();
+    for (std::size_t v = 1; v <= piece.right.size(); ++v) {
+        const Node node = Node::of(piece, w, v);
+        const Visit seen = visit(text, node, piece, true);
+        if (seen.found) return true;
+        if (!seen.exists) return false;
+        if (v == piece.right.size()) return seen.split && anyBelow(text, node);
+    }
+    return false;
+}
+
+// Calls take(node, split) for every node below top (top included) that a fingerprint says
+// exists: the left children of split left-chain nodes, and the column nodes under them, down
+// the right children of split column nodes. Children are named by text: a window one
+// character longer, held in a string.
+template <class Take>
+void AnchoredIndex::forEachBelow(std::string_view text, const Node& top, Take&& take) const {
+    struct Pending {
+        Node node;
+        std::string left;
+        std::string right;
+    };
+    std::vector<Pending> pending;
+    pending.push_back({top, std::string(top.leftWindow), std::string(top.rightWindow)});
+    while (!pending.empty()) {
+        Pending current = std::move(pending.back());
+        pending.pop_back();
+        current.node.leftWindow = current.left;
+        current.node.rightWindow = current.right;
+        bool split = false;
+        anyIn(current.node, [&](std::uint64_t payload) {
+            split = split || isMarker(payload);
+            return false;
+        });
+        if (take(current.node)) return;
+        if (!split) continue;
+        for (int c = 1; c < 128; ++c) {
+            const auto ch = static_cast<unsigned char>(c);
+            if (!isAddressChar(static_cast<char>(ch)) || ch == '@') continue;
+            if (current.node.v == 0 && split) {
+                Pending child{current.node.leftChild(ch, {}), static_cast<char>(ch) + current.left,
+                              {}};
+                if (exists(child.node)) pending.push_back(std::move(child));
+            }
+            Pending child{current.node.rightChild(ch, {}), current.left,
+                          current.right + static_cast<char>(ch)};
+            if (exists(child.node)) pending.push_back(std::move(child));
+        }
+    }
+}
+
+// Whether an address below a split node holds its windows, which are a whole piece. Should
+// the node's marker be a stranger's, it may hold nothing itself while addresses were filed
+// below it all the same.
+bool AnchoredIndex::anyBelow(std::string_view text, const Node& end) const {
+    bool found = false;
+    forEachBelow(text, end, [&](const Node& node) {
+        found = anyIn(node, [&](std::uint64_t payload) {
+            return !isMarker(payload) && end.covers(text, atOf(payload));
+        });
+        return found;
     });
+    return found;
+}
+
+// Files every address below the split node top in its column, then marks the column made so
+// that later arrivals are filed as they come. Addresses that ended at a split node on the
+// way are in that node's column already, and are read from there.
+void AnchoredIndex::makeColumn(std::string_view text, const Node& top) const {
+    std::vector<std::uint32_t> below;
+    std::vector<std::uint32_t> inColumnAlready;
+    forEachBelow(text, top, [&](const Node& node) {
+        anyIn(node, [&](std::uint64_t payload) {
+            if (!isMarker(payload) && top.covers(text, atOf(payload))) {
+                (node.v > 0 && node.w == top.w ? inColumnAlready : below).push_back(atOf(payload));
+            }
+            return false;
+        });
+        return false;
+    });
+    std::sort(below.begin(), below.end());
+    below.erase(std::unique(below.begin(), below.end()), below.end());
+    std::sort(inColumnAlready.begin(), inColumnAlready.end());
+    for (const std::uint32_t at : below) {
+        if (!std::binary_search(inColumnAlready.begin(), inColumnAlready.end(), at)) {
+            fileInColumn(text, top, at);
+        }
+    }
+    if (below.empty() && inColumnAlready.empty()) return;
+    const auto ownMarker = [&](std::uint64_t payload) {
+        return isMarker(payload) && top.covers(text, atOf(payload));
+    };
+    std::uint32_t witness = below.empty() ? inColumnAlready.front() : below.front();
+    if (!anyIn(top, [&](std::uint64_t payload) {
+            if (!ownMarker(payload)) return false;
+            witness = atOf(payload);
+            return true;
+        })) {
+        fileSlot(top, markerPayload(witness, true));
+        return;
+    }
+    replaceIn(top, ownMarker, markerPayload(witness, true));
+}
+
+// Files an address in the column of the split node top, at the first node down its right
+// side that is not split.
+void AnchoredIndex::fileInColumn(std::string_view text, const Node& top, std::uint32_t at) const {
+    const std::string_view right = rightOf(text, at);
+    Node node = top;
+    for (std::size_t v = 1; v <= right.size(); ++v) {
+        node = node.rightChild(static_cast<unsigned char>(right[v - 1]), right.substr(0, v));
+        std::size_t held = 0;
+        bool split = false;
+        anyIn(node, [&](std::uint64_t payload) {
+            if (isMarker(payload)) {
+                split = true;
+            } else {
+                ++held;
+            }
+            return false;
+        });
+        if (!split) {
+            file(text, node, at, held);
+            return;
+        }
+    }
+    fileAtEnd(text, node, at);
+}
+
+// An address with no character left for a split node's children: the node's own addresses
+// answer for it, unless the node's marker was a stranger's and it holds none.
+void AnchoredIndex::fileAtEnd(std::string_view text, const Node& end, std::uint32_t at) const {
+    const bool answered = anyIn(end, [&](std::uint64_t payload) {
+        return !isMarker(payload) && end.covers(text, atOf(payload));
+    });
+    if (!answered) fileSlot(end, entryPayload(at, kEnds));
+}
+
+void AnchoredIndex::file(std::string_view text, const Node& node, std::uint32_t at,
+                         std::size_t held) const {
+    fileSlot(node, entryPayload(at, node.tagFor(text, at)));
+    if (held + 1 > capacity_) fileSlot(node, markerPayload(at, false));
 }
 
 void AnchoredIndex::add(std::string_view text, std::size_t at) {
     const Piece piece(leftOf(text, at), rightOf(text, at));
     const auto at32 = static_cast<std::uint32_t>(at);
-    const std::size_t k = deepestOnLeftChain(text, piece);
-    if (k == 0) {
-        fileIn(text, Node::of(piece, 1, 0), at32);
-        return;
-    }
-    std::uint32_t witness = 0;
-    const bool kSplit = splitWitness(text, Node::of(piece, k, 0), witness);
-    // Every node above k is split, and k too when its marker says so.
-    const std::size_t splitDepth = kSplit ? k : k - 1;
-    if (!kSplit) {
-        fileIn(text, Node::of(piece, k, 0), at32);
-    } else if (piece.left.size() > k) {
-        fileIn(text, Node::of(piece, k + 1, 0), at32);
-    }
-    for (std::size_t w = 1; w <= splitDepth; ++w) fileInColumn(text, piece, w);
-}
-
-void AnchoredIndex::fileInColumn(std::string_view text, const Piece& piece, std::size_t w) {
-    if (piece.right.empty()) return;  // the witness of (w, 0) covers it
-    const std::size_t j = deepestInColumn(text, piece, w);
-    const auto at = static_cast<std::uint32_t>(piece.right.data() - 1 - text.data());
-    if (j == 0) {
-        fileIn(text, Node::of(piece, w, 1), at);
-        return;
-    }
-    std::uint32_t witness = 0;
-    const Node node = Node::of(piece, w, j);
-    if (!splitWitness(text, node, witness)) {
-        fileIn(text, node, at);
-    } else if (piece.right.size() > j) {
-        fileIn(text, Node::of(piece, w, j + 1), at);
-    }
-}
-
-void AnchoredIndex::fileIn(std::string_view text, const Node& node, std::uint32_t at) {
-    std::size_t held = 0;
-    anyIn(node, [&](std::uint64_t payload) {
-        held += isSplit(payload) ? 0 : 1;
-        return false;
-    });
-    fileSlot(node, payloadOf(at, node.tagFor(text, at), false));
-    if (held + 1 > capacity_) split(text, node);
-}
-
-// Turns a full node into a split one. Its addresses move to the children, which may split
-// in turn; the work list keeps deep cascades (thousands of addresses sharing a long tail)
-// off the call stack.
-void AnchoredIndex::split(std::string_view text, const Node& first) {
-    struct Move {
-        Node node;
-        std::uint32_t at;
-    };
-    std::vector<Node> full{first};
-    std::vector<std::uint32_t> members;
-    while (!full.empty()) {
-        const Node node = full.back();
-        full.pop_back();
-        members.clear();
-        anyIn(node, [&](std::uint64_t payload) {
-            if (!isSplit(payload) && node.covers(text, atOf(payload))) {
-                members.push_back(atOf(payload));
-            }
-            return false;
-        });
-        if (members.size() <= capacity_) continue;  // fingerprints of another node counted
-        eraseIn(node, [&](std::uint64_t payload) {
-            return !isSplit(payload) && node.covers(text, atOf(payload));
-        });
-        fileSlot(node, payloadOf(members.front(), 0, true));
-
-        std::vector<Move> moves;
-        for (const std::uint32_t at : members) {
-            const unsigned char next = node.tagFor(text, at);
-            if (node.v == 0) {
-                if (next != 0) {
-                    const std::size_t w = node.w + 1;
-                    moves.push_back({{w, 0, step(node.leftHash, static_cast<char>(next)),
-                                      node.rightHash, text.substr(at - w, w), {}},
-                                     at});
-                }
-                if (at + 1 < text.size() && isAddressChar(text[at + 1])) {
-                    moves.push_back({{node.w, 1, node.leftHash, step(node.rightHash, text[at + 1]),
-                                      node.leftWindow, text.substr(at + 1, 1)},
-                                     at});
-                }
-            } else if (next != 0) {
-                const std::size_t v = node.v + 1;
-                moves.push_back({{node.w, v, node.leftHash,
-                                  step(node.rightHash, static_cast<char>(next)), node.leftWindow,
-                                  text.substr(at + 1, v)},
-                                 at});
-            }
+    for (std::size_t w = 1;; ++w) {
+        const Node node = Node::of(piece, w, 0);
+        const Visit seen = visit(text, node, piece, false);
+        if (!seen.split) {
+            file(text, node, at32, seen.held);
+            return;
         }
-        for (const Move& move : moves) {
-            std::size_t held = 0;
-            anyIn(move.node, [&](std::uint64_t payload) {
-                held += isSplit(payload) ? 0 : 1;
-                return false;
-            });
-            fileSlot(move.node, payloadOf(move.at, move.node.tagFor(text, move.at), false));
-            if (held + 1 == capacity_ + 1) full.push_back(move.node);
+        const bool ends = w == piece.left.size();
+        // An address that ends at a split node goes to its column, made or not.
+        if (!piece.right.empty() && (seen.columnMade || ends)) fileInColumn(text, node, at32);
+        if (ends) {
+            if (piece.right.empty()) fileAtEnd(text, node, at32);
+            return;
         }
     }
 }

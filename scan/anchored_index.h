@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -10,35 +11,31 @@
 
 namespace quarnel {
 
-// Answers "does L@R occur in one of the indexed addresses?" for a piece with one "@": that
-// is, is there an address X@Y such that L is a suffix of X and R a prefix of Y.
+// Answers "does L@R occur in one of the indexed addresses?" for a piece with one "@": is there
+// an address X@Y such that L is a suffix of X and R a prefix of Y.
 //
 // Example. After "ann.lee@mail.example" and "lee@web.de", the piece "e@mail" occurs (in the
 // first), "lee@web.de" occurs (it is the second), "nlee@web" does not.
 //
-// The addresses are filed in a trie of "nodes" that grows only where it is crowded. A node
-// (w, v) holds the addresses that share the last w characters before their "@" and the first
-// v after it; the root is (1, 0). A node holds at most kCapacity addresses; when it would hold
-// more it splits, keeps one address as its witness, and hands the rest on:
-//   - a node (w, 0) on the left chain hands every address to (w + 1, 0), by one more
-//     character before the "@", and also to the column (w, 1), by its first character after
-//     the "@";
-//   - a column node (w, v), v >= 1, hands every address to (w, v + 1).
-// An address that has no character left for a child is covered by the witness.
+// Addresses are filed in a trie of "nodes" that grows only where it is crowded. Node (w, 0)
+// holds addresses whose last w characters before the "@" are its own; an address is filed at
+// the deepest node of its path that exists when it arrives, and stays there. A node that
+// holds more than kCapacity addresses is marked split: it keeps them, and later arrivals go
+// on to the child with one more character, or, when they have none left, to an end child
+// that no piece reaches. So nodes exist from the root (1, 0) down to some depth on every
+// path, and a split node holds at most kCapacity + 1 addresses.
 //
-// A piece L@R walks the left chain to (|L|, 0) and then its column to (|L|, |R|), stopping at
-// the first node that is not split; every node on the way exists only if its parent split.
-// So the piece occurs exactly when: it reaches a split node at (|L|, |R|) (the witness holds
-// it), or it stops at an unsplit node one of whose addresses holds it. Both depths are found
-// by binary search, since a path's nodes exist from the root down to some depth and no
-// further.
+// A piece L@R walks its path (1, 0), (2, 0) ... (|L|, 0), comparing the addresses of each
+// node whose next character matches, and stops at the first node that does not exist. The
+// addresses below (|L|, 0), whose left sides all end in L, are compared by their right sides
+// in the node's column: nodes (|L|, v), v >= 1, holding them by their first v characters
+// after the "@", filled the same way. A column is made the first time a piece asks for it,
+// from the addresses below its node, and kept up to date from then on; most never are.
 //
-// Bounds per piece: O(|L| + |R|) to hash it, O(log |L| + log |R|) lookups, at most
-// kCapacity addresses compared; no bound grows with the number of addresses. Space: each
-// address sits in its left-chain node and in one node of each column of a split node above
-// it, so it is filed about once per shared suffix length that is crowded (three or four
-// times in real address lists; once per shared character when thousands share a long tail).
-// Every lookup is checked against the text, so the answers are exact whatever the hashes do.
+// Bounds per piece: O(|L| + |R|) lookups, at most kCapacity + 1 addresses compared per node,
+// and nothing that grows with the number of addresses, except making a column, which reads
+// the addresses below one node once. Space: one slot per address and one per split node, plus
+// one per address in each column made above it. Every answer is checked against the text.
 class AnchoredIndex {
 public:
     static constexpr std::size_t kCapacity = 8;
@@ -46,8 +43,8 @@ public:
     // capacity: addresses per node before it splits. keyBits below 64 makes node keys
     // collide on purpose; both are for tests.
     explicit AnchoredIndex(std::size_t capacity = kCapacity, int keyBits = 64)
-        : capacity_(capacity), keyMask_(keyBits >= 64 ? ~std::uint64_t{0}
-                                                      : (std::uint64_t{1} << keyBits) - 1) {}
+        : capacity_(capacity),
+          keyMask_(keyBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << keyBits) - 1) {}
 
     void clear() {
         slots_.clear();
@@ -69,40 +66,34 @@ public:
 private:
     struct Node;
     struct Piece;
-
-    // Where a piece's walk ends: the deepest existing node of its path.
-    struct Stop {
-        std::size_t w = 0;  // 0: not even the root exists
-        std::size_t v = 0;
-        bool split = false;
-        std::uint32_t witness = 0;
-    };
-
-    Stop walk(std::string_view text, const Piece& piece) const;
-    bool exists(const Node& node) const;
-    bool holds(std::string_view text, const Node& node, const Piece& piece, bool& real) const;
-    bool splitWitness(std::string_view text, const Node& node, std::uint32_t& witness) const;
-    std::size_t deepestOnLeftChain(std::string_view text, const Piece& piece) const;
-    std::size_t deepestInColumn(std::string_view text, const Piece& piece, std::size_t w) const;
-    bool isReal(std::string_view text, const Node& node) const;
-
-    void fileInColumn(std::string_view text, const Piece& piece, std::size_t w);
-    void fileIn(std::string_view text, const Node& node, std::uint32_t at);
-    void split(std::string_view text, const Node& node);
+    struct Visit;
 
     std::uint64_t keyOf(const Node& node) const;
     static bool isShallow(const Node& node);
     std::uint64_t tableHashOf(const Node& node) const;
-    template <class Visit>
-    bool anyIn(const Node& node, Visit&& visit) const;
-    void fileSlot(const Node& node, std::uint64_t payload);
-    template <class Remove>
-    void eraseIn(const Node& node, Remove&& remove);
+    template <class Look>
+    bool anyIn(const Node& node, Look&& look) const;
+    void fileSlot(const Node& node, std::uint64_t payload) const;
+    template <class Match>
+    void replaceIn(const Node& node, Match&& match, std::uint64_t payload) const;
+
+    bool exists(const Node& node) const;
+    Visit visit(std::string_view text, const Node& node, const Piece& piece, bool compare) const;
+    bool inColumn(std::string_view text, const Piece& piece) const;
+    template <class Take>
+    void forEachBelow(std::string_view text, const Node& top, Take&& take) const;
+    bool anyBelow(std::string_view text, const Node& end) const;
+    void makeColumn(std::string_view text, const Node& top) const;
+    void fileInColumn(std::string_view text, const Node& top, std::uint32_t at) const;
+    void fileAtEnd(std::string_view text, const Node& end, std::uint32_t at) const;
+    void file(std::string_view text, const Node& node, std::uint32_t at, std::size_t held) const;
 
     std::size_t capacity_;
     std::uint64_t keyMask_;
-    SlotTable slots_;
-    std::unordered_multimap<std::uint64_t, std::uint64_t> deep_;
+    // Columns are made while answering a piece, so the slots change under a const member;
+    // what the index answers does not.
+    mutable SlotTable slots_;
+    mutable std::unordered_multimap<std::uint64_t, std::uint64_t> deep_;
 };
 
 }  // namespace quarnel

@@ -83,6 +83,22 @@ public:
         return erased;
     }
 
+    // Replaces the first payload filed under the fingerprint of hash for which match answers
+    // true; returns whether there was one.
+    template <class Match>
+    bool replaceFirst(std::uint64_t hash, Match&& match, std::uint64_t payload) {
+        Shard& shard = shardOf(hash);
+        const std::uint64_t fp = fingerprintOf(hash);
+        for (std::size_t i = shard.home(fp); shard.slots[i] != 0; i = shard.next(i)) {
+            const std::uint64_t slot = shard.slots[i];
+            if ((slot >> kPayloadBits) == fp && match(slot & kPayloadMask)) {
+                shard.slots[i] = slotOf(hash, payload);
+                return true;
+            }
+        }
+        return false;
+    }
+
     void prefetch(std::uint64_t hash) const {
         const Shard& shard = shardOf(hash);
         quarnel::prefetch(&shard.slots[shard.home(fingerprintOf(hash))]);

@@ -113,8 +113,8 @@ TEST(AnchoredIndex, AnswersAsThePlainSearchAtTheUsualCapacity) {
 }
 
 TEST(AnchoredIndex, AnswersAsThePlainSearchWhenKeysCollide) {
-    expectPlainAnswers(1, 3, 4);  // eight keys for all nodes: every lookup meets strangers
-    expectPlainAnswers(3, 6, 5);
+    expectPlainAnswers(1, 14, 4);  // few keys for thousands of nodes: lookups meet strangers
+    expectPlainAnswers(3, 12, 5);
 }
 
 TEST(AnchoredIndex, KeepsThousandsSharingALongTailApart) {
