@@ -75,14 +75,11 @@ TEST_F(FileSlotsTest, OpensAndReadsAFile) {
 
 TEST_F(FileSlotsTest, TakesTheNameAsUtf8Bytes) {
     const std::vector<std::string> names = {
-        "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.txt",  // été €.txt
-        "\xC3\x9C"
-        "berweisung \xE2\x82\xAC.txt",                            // Überweisung €.txt
-        "\xE5\x8F\x97\xE4\xBF\xA1\xE7\xAE\xB1/mail.txt",          // a folder 受信箱
-        "\xE5\x8F\x97\xE4\xBF\xA1\xE7\xAE\xB1/\xE3\x83\xA1.txt",  // 受信箱/メ.txt
-        "\xF0\x9F\x93\xA7 post.txt",  // outside the 16-bit range: two UTF-16 units
+        bytesOf(u8"été €.txt"),       bytesOf(u8"Überweisung €.txt"),
+        bytesOf(u8"受信箱/mail.txt"), bytesOf(u8"受信箱/メール.txt"),
+        bytesOf(u8"📧 post.txt"),  // outside the 16-bit range: two UTF-16 units
     };
-    fs::create_directory(dir_ / fromUtf8("\xE5\x8F\x97\xE4\xBF\xA1\xE7\xAE\xB1"));
+    fs::create_directory(dir_ / u8"受信箱");
     for (const std::string& name : names) {
         std::ofstream(dir_ / fromUtf8(name), std::ios::binary) << "x@y.z\n";
         FileSlots slots;
@@ -110,7 +107,7 @@ TEST_F(FileSlotsTest, OpeningFailuresCarryTheirNumberAndDescription) {
         {pathOf("two.txt:x"), refusedOnWindows},       // a colon after the drive starts a stream
         {utf8(dir_) + "/\xFF.txt", refusedOnWindows},  // no UTF-8, so no UTF-16 name either
         {pathOf("no_folder/two.txt"), pathNotFound},
-        {pathOf("\xE5\x8F\x97/two.txt"), pathNotFound},  // a missing folder 受
+        {pathOf(bytesOf(u8"受信箱x/two.txt")), pathNotFound},
         {pathOf("two.txt/inner.txt"), pathNotFound},
         {pathOf("folder"), {75, "Path/File access error"}},
         {"", badName},

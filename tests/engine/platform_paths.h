@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // The engine takes paths as UTF-8 bytes. The tests make their files through the standard
 // library's own conversions, which on Windows reach the wide-character API by another way
@@ -17,6 +18,11 @@ inline constexpr bool kOnWindows = false;
 // Windows).
 inline std::string utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The bytes of a u8"..." literal.
+inline std::string bytesOf(std::u8string_view text) {
     return std::string(text.begin(), text.end());
 }
 
