@@ -1,3 +1,4 @@
+// Opening files by the standard library, everywhere but Windows (native_file_windows.cpp).
 #include "byte_source.h"
 
 #include <cerrno>

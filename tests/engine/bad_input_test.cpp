@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "idle_checks.h"
+#include "platform_paths.h"
 #include "recording_surface.h"
 #include "scan_failure.h"
 #include "scanner.h"
@@ -92,7 +93,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string pathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string pathOf(const std::string& name) const { return utf8(dir_ / fromUtf8(name)); }
 
     void clickWith(const std::string& source) {
         surface.source = source;
@@ -141,13 +142,20 @@ TEST_F(BadInputTest, UnopenableEntryAfterAGoodFileKeepsItsResults) {
     std::vector<Case> cases = {
         {"folder", pathOf("folder"), "Path/File access error75"},
         {"no read permission", pathOf("secret.txt"), "Permission denied70"},
-        // List entries keep their blanks: " /abs/x" names a folder " " that is not there.
-        {"blank before a list entry", " " + kOne, "Path not found76"},
-        {"blank after a list entry", kOne + " ", "File not found53"},
+        // List entries keep their blanks: " /abs/x" names a folder " " that is not there, and
+        // " C:/x" a folder " C:" that Windows takes no name for. A trailing blank, which
+        // Windows would drop, is refused there.
+        {"blank before a list entry", " " + kOne,
+         kOnWindows ? "Bad file name or number52" : "Path not found76"},
+        {"blank after a list entry", kOne + " ",
+         kOnWindows ? "Bad file name or number52" : "File not found53"},
         {"name longer than the system takes", pathOf(std::string(100000, 'n')),
          "Bad file name or number52"},
     };
-    if (fs::is_character_file("/dev/null")) {
+    if (kOnWindows) {
+        cases.push_back({"device", "NUL", "Path/File access error75"});
+        cases.push_back({"console", "CON", "Path/File access error75"});
+    } else if (fs::is_character_file("/dev/null")) {
         cases.push_back({"character device", "/dev/null", "Path/File access error75"});
     }
 #ifdef QUARNEL_HAS_MKFIFO
@@ -180,6 +188,8 @@ TEST_F(BadInputTest, OddContentsScanLineByLine) {
         // NUL bytes and bytes that are no UTF-8 end runs of address characters like any other
         // non-address character; "caf\xC3\xA9@x.com" leaves "@x.com", which is dropped.
         {"binary.bin", 3, "ab@cd.com,ef@gh.org,zz@yy.de"},
+        // CR LF throughout, and the byte 26 that ends a file read as text on Windows.
+        {"crlf_eof_mark.txt", 4, "a@b.com,c@d.org"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -252,17 +262,25 @@ TEST_F(BadInputTest, FileReplacedAfterItsCountScansTheBytesNowThere) {
         const fs::path file = dir_ / "changing.txt";
         writeFile(file, c.before);
         // Saved anew as an editor does, right after the counting pass opened the old one.
-        int opens = 0;
-        slots.setOpener([&](const std::string& path) {
-            auto source = quarnel::openFileSource(path);
-            if (++opens == 1) {
+        // Windows lets no program replace a file that another holds open; there the editor
+        // moves the open file aside as its backup and writes the new one in its place.
+        const auto saveAnew = [&] {
+            if (kOnWindows) {
+                fs::rename(file, dir_ / "changing.bak");
+                writeFile(file, c.after);
+            } else {
                 writeFile(dir_ / "saved.txt", c.after);
                 fs::rename(dir_ / "saved.txt", file);
             }
+        };
+        int opens = 0;
+        slots.setOpener([&](const std::string& path) {
+            auto source = quarnel::openFileSource(path);
+            if (++opens == 1) saveAnew();
             return source;
         });
         surface.calls.clear();
-        clickWith(file.string());
+        clickWith(utf8(file));
         EXPECT_EQ(surface.argsOf("setProgressMaximum"), Calls{std::to_string(c.counted)});
         const Calls values = surface.argsOf("setProgressValue");
         ASSERT_EQ(values.size(), static_cast<std::size_t>(c.read));
@@ -288,9 +306,11 @@ TEST_F(BadInputTest, OddButValidPathsAndListsScan) {
     }
 
     // A source text of exactly 100,000 characters: one.txt named over and over, each time
-    // behind enough extra slashes to make a name of 2,000 characters or a little more.
-    const auto padded = [](std::size_t length) {
-        return std::string(length - kOne.size(), '/') + kOne;
+    // with enough extra slashes after its drive, if any, to make a name of 2,000 characters
+    // or a little more.
+    const std::size_t rootAt = fromUtf8(kOne).root_name().native().size();
+    const auto padded = [rootAt](std::size_t length) {
+        return std::string(kOne).insert(rootAt, length - kOne.size(), '/');
     };
     std::string longSource = padded(2000);
     std::size_t longCount = 1;

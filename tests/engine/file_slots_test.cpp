@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform_paths.h"
 #include "scan_failure.h"
 
-#if __has_include(<sys/stat.h>) && !defined(_WIN32)
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#elif __has_include(<sys/stat.h>)
 #include <sys/stat.h>
 #define QUARNEL_HAS_MKFIFO 1
 #endif
@@ -32,7 +39,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string pathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string pathOf(const std::string& name) const { return utf8(dir_ / fromUtf8(name)); }
 
     // The failure number and description of opening path into slot 1, or 0 and "".
     static std::pair<int, std::string> openFailure(const std::string& path) {
@@ -67,40 +74,80 @@ TEST_F(FileSlotsTest, OpensAndReadsAFile) {
 }
 
 TEST_F(FileSlotsTest, TakesTheNameAsUtf8Bytes) {
-    const std::string name = "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.txt";
-    std::ofstream(dir_ / fs::path(std::u8string(name.begin(), name.end()))) << "x@y.z\n";
-    FileSlots slots;
-    slots.open(FileSlots::kScanSlot, dir_.string() + "/" + name);
-    EXPECT_EQ(readAll(slots, FileSlots::kScanSlot), std::vector<std::string>{"x@y.z"});
+    const std::vector<std::string> names = {
+        bytesOf(u8"été €.txt"),       bytesOf(u8"Überweisung €.txt"),
+        bytesOf(u8"受信箱/mail.txt"), bytesOf(u8"受信箱/メール.txt"),
+        bytesOf(u8"📧 post.txt"),  // outside the 16-bit range: two UTF-16 units
+    };
+    fs::create_directory(dir_ / u8"受信箱");
+    for (const std::string& name : names) {
+        std::ofstream(dir_ / fromUtf8(name), std::ios::binary) << "x@y.z\n";
+        FileSlots slots;
+        ASSERT_NO_THROW(slots.open(FileSlots::kScanSlot, pathOf(name))) << pathOf(name);
+        EXPECT_EQ(readAll(slots, FileSlots::kScanSlot), std::vector<std::string>{"x@y.z"});
+    }
 }
 
 TEST_F(FileSlotsTest, OpeningFailuresCarryTheirNumberAndDescription) {
     fs::create_directory(dir_ / "folder");
     const std::string tooLong(5000, 'n');
-    struct Case {
-        std::string path;
-        int number;
-        std::string description;
+    using Failure = std::pair<int, std::string>;
+    const Failure fileNotFound{53, "File not found"};
+    const Failure pathNotFound{76, "Path not found"};
+    const Failure badName{52, "Bad file name or number"};
+    // Names are taken unchanged. Windows would drop a trailing dot or blank and open two.txt,
+    // takes no "<" in a name and reads a colon as the start of a stream's name: no file there
+    // can carry such names.
+    const Failure refusedOnWindows = kOnWindows ? badName : fileNotFound;
+    const std::vector<std::pair<std::string, Failure>> cases = {
+        {pathOf("missing.txt"), fileNotFound},
+        {pathOf("two.txt "), refusedOnWindows},
+        {pathOf("two.txt."), refusedOnWindows},
+        {pathOf("a<b.txt"), refusedOnWindows},
+        {pathOf("two.txt:x"), refusedOnWindows},       // a colon after the drive starts a stream
+        {utf8(dir_) + "/\xFF.txt", refusedOnWindows},  // no UTF-8, so no UTF-16 name either
+        {pathOf("no_folder/two.txt"), pathNotFound},
+        {pathOf(bytesOf(u8"受信箱x/two.txt")), pathNotFound},
+        {pathOf("two.txt/inner.txt"), pathNotFound},
+        {pathOf("folder"), {75, "Path/File access error"}},
+        {"", badName},
+        {pathOf("two.txt") + std::string(1, '\0') + "x", badName},
+        {pathOf(tooLong), badName},
     };
-    const std::vector<Case> cases = {
-        {pathOf("missing.txt"), 53, "File not found"},
-        {pathOf("two.txt "), 53, "File not found"},  // the name is taken unchanged
-        {pathOf("no_folder/two.txt"), 76, "Path not found"},
-        {pathOf("two.txt/inner.txt"), 76, "Path not found"},
-        {pathOf("folder"), 75, "Path/File access error"},
-        {"", 52, "Bad file name or number"},
-        {pathOf("two.txt") + std::string(1, '\0') + "x", 52, "Bad file name or number"},
-        {pathOf(tooLong), 52, "Bad file name or number"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(openFailure(c.path), std::make_pair(c.number, c.description))
-            << "path: " << c.path;
+    for (const auto& [path, failure] : cases) {
+        EXPECT_EQ(openFailure(path), failure) << "path: " << path;
     }
 }
 
+#ifdef _WIN32
+// A named pipe that waits for a client that would then wait forever for its first byte.
+class ListeningPipe {
+public:
+    explicit ListeningPipe(const std::wstring& name)
+        : handle_(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0,
+                                   nullptr)) {}
+    ~ListeningPipe() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    bool listening() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+#endif
+
 TEST_F(FileSlotsTest, RefusesDevicesAndPipesWithoutBlocking) {
     std::vector<std::string> specials;
+#ifdef _WIN32
+    // Device names name the device in every folder, with or without a drive.
+    specials = {"NUL", "CON", "con", "COM1", pathOf("nul"), pathOf("CON"), "\\\\.\\NUL"};
+    const ListeningPipe pipe(L"\\\\.\\pipe\\quarnel_slots_test");
+    ASSERT_TRUE(pipe.listening());
+    specials.push_back("\\\\.\\pipe\\quarnel_slots_test");
+    specials.push_back("\\\\?\\pipe\\quarnel_slots_test");
+#else
     if (fs::is_character_file("/dev/null")) specials.push_back("/dev/null");
+#endif
 #ifdef QUARNEL_HAS_MKFIFO
     // Nobody ever writes to this pipe: opening it for reading would wait forever.
     ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
@@ -108,7 +155,8 @@ TEST_F(FileSlotsTest, RefusesDevicesAndPipesWithoutBlocking) {
 #endif
     if (specials.empty()) GTEST_SKIP() << "no device or pipe on this system";
     for (const std::string& path : specials) {
-        EXPECT_EQ(openFailure(path).first, 75) << path;
+        EXPECT_EQ(openFailure(path), std::make_pair(75, std::string("Path/File access error")))
+            << path;
     }
 }
 

@@ -1,0 +1,219 @@
+// Opening files on Windows through its wide-character API, with the failure numbers the
+// engine gives everywhere. Windows has rules of its own that the standard library's way
+// passes on: device names such as NUL and CON name the device in every folder, a trailing
+// dot or blank is dropped from a name so that another file opens, and a file held open
+// keeps other programs from moving it aside unless it is shared for that.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "byte_source.h"
+#include "scan_failure.h"
+
+namespace quarnel {
+namespace {
+
+// The longest path the wide-character file API takes, and the longest name of one file or
+// folder that Windows file systems take, in UTF-16 units.
+constexpr std::size_t kLongestName = 32767;
+constexpr std::size_t kLongestPart = 255;
+
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+    OwnedHandle(OwnedHandle&& other) noexcept
+        : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    OwnedHandle& operator=(OwnedHandle&&) = delete;
+    ~OwnedHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+int readFailureNumber(DWORD error) {
+    // Another program locked the part of the file that is being read.
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED) {
+        return failure::kPermissionDenied;
+    }
+    if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) {
+        return failure::kOutOfMemory;
+    }
+    return failure::kDeviceIoError;
+}
+
+class WindowsFileSource final : public ByteSource {
+public:
+    explicit WindowsFileSource(OwnedHandle handle) : handle_(std::move(handle)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        // ReadFile counts in 32 bits; a shorter read is still a read.
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
+        DWORD got = 0;
+        if (!ReadFile(handle_.get(), buffer, wanted, &got, nullptr)) {
+            throw ScanFailure(readFailureNumber(GetLastError()));
+        }
+        return got;
+    }
+
+private:
+    OwnedHandle handle_;
+};
+
+// UTF-8 to the UTF-16 that Windows names are made of; bytes that are no UTF-8 name no file.
+std::wstring toWide(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos || path.size() > INT_MAX) {
+        throw ScanFailure(failure::kBadFileName);
+    }
+    const int size = static_cast<int>(path.size());
+    const int wideSize =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+    if (wideSize <= 0 || static_cast<std::size_t>(wideSize) > kLongestName) {
+        throw ScanFailure(failure::kBadFileName);
+    }
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), wideSize);
+    return wide;
+}
+
+bool startsWith(std::wstring_view text, std::wstring_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+bool isSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+bool isDriveLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+// What follows the \\?\ or \\.\ prefix and the drive ("C:") of a path, if it has them.
+std::wstring_view afterPrefixAndDrive(std::wstring_view path) {
+    if (startsWith(path, L"\\\\?\\") || startsWith(path, L"\\\\.\\")) path.remove_prefix(4);
+    if (path.size() >= 2 && isDriveLetter(path[0]) && path[1] == L':') path.remove_prefix(2);
+    return path;
+}
+
+// Names no file on Windows can carry that Windows does not refuse the same way everywhere by
+// itself: it drops a trailing dot or blank and opens the file named without it ("a.txt."
+// opens "a.txt"), it reads a colon after the drive as the start of a stream's name, and some
+// file systems answer a name longer than they take with "not found".
+bool hasNameWindowsRefuses(std::wstring_view path) {
+    const std::wstring_view rest = afterPrefixAndDrive(path);
+    if (rest.find(L':') != std::wstring_view::npos) return true;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        const auto end = std::find_if(rest.begin() + start, rest.end(), isSeparator) - rest.begin();
+        const std::wstring_view name = rest.substr(start, end - start);
+        if (name.size() > kLongestPart) return true;
+        if (!name.empty() && name != L"." && name != L".." &&
+            (name.back() == L'.' || name.back() == L' ')) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// The full, absolute form of path, with "." and ".." resolved and device names (NUL, CON,
+// COM1 ... in any folder) turned into their \\.\ form.
+std::wstring fullPath(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD needed =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (needed == 0) throw ScanFailure(failure::kBadFileName);
+        if (needed < full.size()) {
+            full.resize(needed);
+            return full;
+        }
+        full.resize(needed);
+    }
+}
+
+// Devices and pipes live under \\.\ and, written as such, under \\?\ too, where files are
+// reached by drive, network share or volume.
+bool isDevicePath(std::wstring_view full) {
+    if (startsWith(full, L"\\\\.\\")) return true;
+    if (!startsWith(full, L"\\\\?\\")) return false;
+    const std::wstring_view rest = full.substr(4);
+    const bool drive = rest.size() >= 3 && rest[1] == L':' && rest[2] == L'\\';
+    return !drive && !startsWith(rest, L"UNC\\") && !startsWith(rest, L"Volume{");
+}
+
+// The \\?\ form takes the full path as it is, past the 260 characters of the plain form.
+std::wstring withoutLengthLimit(const std::wstring& full) {
+    if (startsWith(full, L"\\\\?\\")) return full;
+    if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+int openFailureNumber(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+            return failure::kFileNotFound;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+            return failure::kPathNotFound;
+        // Denied, or held by another program that shares it with nobody.
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return failure::kPermissionDenied;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_DIRECTORY:
+            return failure::kBadFileName;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return failure::kOutOfMemory;
+        default:
+            return failure::kPathFileAccessError;
+    }
+}
+
+// Only files on a disk are read; a folder (opened here so it can be told apart from a denied
+// file), a pipe or a device is refused.
+bool isRegularFile(HANDLE handle) {
+    if (GetFileType(handle) != FILE_TYPE_DISK) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return false;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
+    const std::wstring wide = toWide(path);
+    if (hasNameWindowsRefuses(wide)) throw ScanFailure(failure::kBadFileName);
+    const std::wstring full = fullPath(wide);
+    // Refused before opening: opening some devices has effects of their own, and reading a
+    // pipe or the console would wait for a writer.
+    if (isDevicePath(full)) throw ScanFailure(failure::kPathFileAccessError);
+    // Shared for writing and deleting too, so an editor can save the file while it is read.
+    OwnedHandle handle(
+        CreateFileW(withoutLengthLimit(full).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!handle.valid()) throw ScanFailure(openFailureNumber(GetLastError()));
+    if (!isRegularFile(handle.get())) throw ScanFailure(failure::kPathFileAccessError);
+    return std::make_unique<WindowsFileSource>(std::move(handle));
+}
+
+}  // namespace quarnel
