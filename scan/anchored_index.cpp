@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "address_chars.h"
 
@@ -182,6 +183,16 @@ void AnchoredIndex::fileSlot(const Node& node, std::uint64_t payload) const {
     }
 }
 
+template <class Remove>
+void AnchoredIndex::eraseIn(const Node& node, Remove&& remove) const {
+    if (isShallow(node)) {
+        slots_.eraseIf(tableHashOf(node), remove);
+        return;
+    }
+    const auto [first, last] = deep_.equal_range(keyOf(node));
+    for (auto i = first; i != last;) i = remove(i->second) ? deep_.erase(i) : std::next(i);
+}
+
 template <class Match>
 void AnchoredIndex::replaceIn(const Node& node, Match&& match, std::uint64_t payload) const {
     if (isShallow(node)) {
@@ -303,15 +314,13 @@ void AnchoredIndex::forEachBelow(std::string_view text, const Node& top, Take&& 
     }
 }
 
-// Whether an address below a split node holds its windows, which are a whole piece. Should
-// the node's marker be a stranger's, it may hold nothing itself while addresses were filed
-// below it all the same.
+// Whether an address at or below a split node holds its windows, which are a whole piece:
+// its marker's witness does, unless the marker is a stranger's; then the addresses filed
+// below it all the same are looked for.
 bool AnchoredIndex::anyBelow(std::string_view text, const Node& end) const {
     bool found = false;
     forEachBelow(text, end, [&](const Node& node) {
-        found = anyIn(node, [&](std::uint64_t payload) {
-            return !isMarker(payload) && end.covers(text, atOf(payload));
-        });
+        found = anyIn(node, [&](std::uint64_t payload) { return end.covers(text, atOf(payload)); });
         return found;
     });
     return found;
@@ -384,16 +393,67 @@ void AnchoredIndex::fileInColumn(std::string_view text, const Node& top, std::ui
 // An address with no character left for a split node's children: the node's own addresses
 // answer for it, unless the node's marker was a stranger's and it holds none.
 void AnchoredIndex::fileAtEnd(std::string_view text, const Node& end, std::uint32_t at) const {
-    const bool answered = anyIn(end, [&](std::uint64_t payload) {
-        return !isMarker(payload) && end.covers(text, atOf(payload));
-    });
+    const bool answered =
+        anyIn(end, [&](std::uint64_t payload) { return end.covers(text, atOf(payload)); });
     if (!answered) fileSlot(end, entryPayload(at, kEnds));
 }
 
 void AnchoredIndex::file(std::string_view text, const Node& node, std::uint32_t at,
                          std::size_t held) const {
     fileSlot(node, entryPayload(at, node.tagFor(text, at)));
-    if (held + 1 > capacity_) fileSlot(node, markerPayload(at, false));
+    if (held + 1 > capacity_) split(text, node);
+}
+
+// Marks a full node split and hands its addresses to its children, by the character beyond
+// its window: left-chain nodes to the next node of the chain, or, for an address whose left
+// side ends here, to the node's own column; column nodes to the next node down the column.
+// An address with nothing beyond the window on the children's side is answered by the
+// witness the marker keeps. Children that fill up in turn split the same way.
+void AnchoredIndex::split(std::string_view text, const Node& first) const {
+    struct Member {
+        std::uint32_t at;
+        unsigned char next;
+    };
+    std::vector<Node> full{first};
+    std::vector<Member> members;
+    while (!full.empty()) {
+        const Node node = full.back();
+        full.pop_back();
+        members.clear();
+        bool alreadySplit = false;
+        const auto own = [&](std::uint64_t payload) {
+            return !isMarker(payload) && node.covers(text, atOf(payload));
+        };
+        anyIn(node, [&](std::uint64_t payload) {
+            if (own(payload)) members.push_back({atOf(payload), tagOf(payload)});
+            alreadySplit = alreadySplit || (isMarker(payload) && node.covers(text, atOf(payload)));
+            return false;
+        });
+        if (members.size() <= capacity_ || alreadySplit) continue;  // strangers were counted
+        eraseIn(node, own);
+        fileSlot(node, markerPayload(members.front().at, false));
+        for (const Member& member : members) {
+            if (member.next == kEnds) {
+                const bool rightLeft =
+                    member.at + 1 < text.size() && isAddressChar(text[member.at + 1]);
+                if (node.v == 0 && rightLeft) {
+                    fileInColumn(text, node, member.at);
+                }
+                continue;
+            }
+            const Node child =
+                node.v == 0
+                    ? node.leftChild(member.next, text.substr(member.at - node.w - 1, node.w + 1))
+                    : node.rightChild(member.next, text.substr(member.at + 1, node.v + 1));
+            std::size_t held = 0;
+            anyIn(child, [&](std::uint64_t payload) {
+                held += isMarker(payload) ? 0 : 1;
+                return false;
+            });
+            fileSlot(child, entryPayload(member.at, child.tagFor(text, member.at)));
+            if (held + 1 == capacity_ + 1) full.push_back(child);
+        }
+    }
 }
 
 void AnchoredIndex::add(std::string_view text, std::size_t at) {

@@ -87,6 +87,9 @@ private:
     void fileInColumn(std::string_view text, const Node& top, std::uint32_t at) const;
     void fileAtEnd(std::string_view text, const Node& end, std::uint32_t at) const;
     void file(std::string_view text, const Node& node, std::uint32_t at, std::size_t held) const;
+    void split(std::string_view text, const Node& node) const;
+    template <class Remove>
+    void eraseIn(const Node& node, Remove&& remove) const;
 
     std::size_t capacity_;
     std::uint64_t keyMask_;
