@@ -64,24 +64,30 @@ std::string_view rightOf(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-// A piece's two sides with the hashes of every window on them.
+// A piece's two sides with the hashes of every window on them, kept in the index's scratch
+// vectors so that no piece allocates.
 struct AnchoredIndex::Piece {
     std::string_view left;
     std::string_view right;
-    std::vector<std::uint64_t> leftHash;   // [w]: the last w characters of left
-    std::vector<std::uint64_t> rightHash;  // [v]: the first v characters of right
+    const std::uint64_t* leftHash;   // [w]: the last w characters of left
+    const std::uint64_t* rightHash;  // [v]: the first v characters of right
 
-    Piece(std::string_view l, std::string_view r) : left(l), right(r) {
-        leftHash.resize(left.size() + 1);
-        leftHash[0] = kLeftSeed;
+    Piece(std::string_view l, std::string_view r, std::vector<std::uint64_t>& leftScratch,
+          std::vector<std::uint64_t>& rightScratch)
+        : left(l), right(r) {
+        leftScratch.resize(left.size() + 1);
+        leftScratch[0] = kLeftSeed;
         for (std::size_t w = 1; w <= left.size(); ++w) {
-            leftHash[w] = step(leftHash[w - 1], static_cast<unsigned char>(left[left.size() - w]));
+            leftScratch[w] =
+                step(leftScratch[w - 1], static_cast<unsigned char>(left[left.size() - w]));
         }
-        rightHash.resize(right.size() + 1);
-        rightHash[0] = kRightSeed;
+        rightScratch.resize(right.size() + 1);
+        rightScratch[0] = kRightSeed;
         for (std::size_t v = 1; v <= right.size(); ++v) {
-            rightHash[v] = step(rightHash[v - 1], static_cast<unsigned char>(right[v - 1]));
+            rightScratch[v] = step(rightScratch[v - 1], static_cast<unsigned char>(right[v - 1]));
         }
+        leftHash = leftScratch.data();
+        rightHash = rightScratch.data();
     }
 };
 
@@ -155,7 +161,8 @@ bool AnchoredIndex::isShallow(const Node& node) {
 }
 
 std::uint64_t AnchoredIndex::tableHashOf(const Node& node) const {
-    const std::uint64_t hashed = mix(keyOf(node) & keyMask_, 0, 0, 0);
+    const std::uint64_t key = keyOf(node);
+    const std::uint64_t hashed = keyMask_ == ~std::uint64_t{0} ? key : mix(key & keyMask_, 0, 0, 0);
     const std::uint64_t depths = node.w | (node.v << 4);
     return (hashed & ~(std::uint64_t{0xFF} << SlotTable::kFingerprintShift)) |
            (depths << SlotTable::kFingerprintShift);
@@ -169,6 +176,16 @@ bool AnchoredIndex::anyIn(const Node& node, Look&& look) const {
         if (look(i->second)) return true;
     }
     return false;
+}
+
+void AnchoredIndex::prefetch(const Node& node) const {
+    if (isShallow(node)) slots_.prefetch(tableHashOf(node));
+}
+
+// Starts loading the first nodes of a piece's left-chain walk, so their cache misses overlap.
+void AnchoredIndex::prefetchPath(const Piece& piece) const {
+    const std::size_t depth = std::min<std::size_t>(piece.left.size(), 12);
+    for (std::size_t w = 1; w <= depth; ++w) prefetch(Node::of(piece, w, 0));
 }
 
 bool AnchoredIndex::exists(const Node& node) const {
@@ -247,7 +264,8 @@ AnchoredIndex::Visit AnchoredIndex::visit(std::string_view text, const Node& nod
 bool AnchoredIndex::contains(std::string_view text, std::string_view left,
                              std::string_view right) const {
     assert(!left.empty());
-    const Piece piece(left, right);
+    const Piece piece(left, right, leftScratch_, rightScratch_);
+    prefetchPath(piece);
     for (std::size_t w = 1;; ++w) {
         const Node node = Node::of(piece, w, 0);
         const Visit seen = visit(text, node, piece, true);
@@ -299,6 +317,13 @@ void AnchoredIndex::forEachBelow(std::string_view text, const Node& top, Take&& 
         });
         if (take(current.node)) return;
         if (!split) continue;
+        // All children are looked up at once, so their cache misses overlap.
+        for (int c = 1; c < 128; ++c) {
+            const auto ch = static_cast<unsigned char>(c);
+            if (!isAddressChar(static_cast<char>(ch)) || ch == '@') continue;
+            if (current.node.v == 0) prefetch(current.node.leftChild(ch, {}));
+            prefetch(current.node.rightChild(ch, {}));
+        }
         for (int c = 1; c < 128; ++c) {
             const auto ch = static_cast<unsigned char>(c);
             if (!isAddressChar(static_cast<char>(ch)) || ch == '@') continue;
@@ -369,9 +394,24 @@ void AnchoredIndex::makeColumn(std::string_view text, const Node& top) const {
 // side that is not split.
 void AnchoredIndex::fileInColumn(std::string_view text, const Node& top, std::uint32_t at) const {
     const std::string_view right = rightOf(text, at);
+    if (right.empty()) return;
+    const auto down = [&](const Node& node, std::size_t v) {
+        return node.rightChild(static_cast<unsigned char>(right[v - 1]), right.substr(0, v));
+    };
+    Node end = top;
+    for (std::size_t v = 1; v <= right.size(); ++v) end = down(end, v);
+    // Popular right sides end at a split node: one look tells.
+    if (anyIn(end, [&](std::uint64_t p) { return isMarker(p) && end.covers(text, atOf(p)); })) {
+        return;
+    }
+    Node ahead = top;
+    for (std::size_t v = 1; v <= std::min<std::size_t>(right.size(), 12); ++v) {
+        ahead = down(ahead, v);
+        prefetch(ahead);
+    }
     Node node = top;
     for (std::size_t v = 1; v <= right.size(); ++v) {
-        node = node.rightChild(static_cast<unsigned char>(right[v - 1]), right.substr(0, v));
+        node = down(node, v);
         std::size_t held = 0;
         bool split = false;
         anyIn(node, [&](std::uint64_t payload) {
@@ -387,7 +427,7 @@ void AnchoredIndex::fileInColumn(std::string_view text, const Node& top, std::ui
             return;
         }
     }
-    fileAtEnd(text, node, at);
+    fileAtEnd(text, end, at);
 }
 
 // An address with no character left for a split node's children: the node's own addresses
@@ -436,9 +476,7 @@ void AnchoredIndex::split(std::string_view text, const Node& first) const {
             if (member.next == kEnds) {
                 const bool rightLeft =
                     member.at + 1 < text.size() && isAddressChar(text[member.at + 1]);
-                if (node.v == 0 && rightLeft) {
-                    fileInColumn(text, node, member.at);
-                }
+                if (node.v == 0 && rightLeft) fileInColumn(text, node, member.at);
                 continue;
             }
             const Node child =
@@ -457,7 +495,8 @@ void AnchoredIndex::split(std::string_view text, const Node& first) const {
 }
 
 void AnchoredIndex::add(std::string_view text, std::size_t at) {
-    const Piece piece(leftOf(text, at), rightOf(text, at));
+    const Piece piece(leftOf(text, at), rightOf(text, at), leftScratch_, rightScratch_);
+    prefetchPath(piece);
     const auto at32 = static_cast<std::uint32_t>(at);
     for (std::size_t w = 1;; ++w) {
         const Node node = Node::of(piece, w, 0);

@@ -78,6 +78,8 @@ private:
     void replaceIn(const Node& node, Match&& match, std::uint64_t payload) const;
 
     bool exists(const Node& node) const;
+    void prefetch(const Node& node) const;
+    void prefetchPath(const Piece& piece) const;
     Visit visit(std::string_view text, const Node& node, const Piece& piece, bool compare) const;
     bool inColumn(std::string_view text, const Piece& piece) const;
     template <class Take>
@@ -97,6 +99,8 @@ private:
     // what the index answers does not.
     mutable SlotTable slots_;
     mutable std::unordered_multimap<std::uint64_t, std::uint64_t> deep_;
+    mutable std::vector<std::uint64_t> leftScratch_;
+    mutable std::vector<std::uint64_t> rightScratch_;
 };
 
 }  // namespace quarnel
