@@ -178,8 +178,11 @@ int main(int argc, char** argv) {
                              sizeLabel(size).c_str());
                 runs.push_back(quarnel::bench::runFamily(*family, size, settings.run));
                 const RunResult& r = runs.back();
-                std::fprintf(stderr, "%s, scan %.1f s (%.1f s wall), check %.1f s, %.0f MiB peak\n",
-                             cell(&r, settings.run.budgetSeconds).c_str(), r.scanSeconds,
+                std::fprintf(stderr,
+                             "%s, %llu candidates scanned in %.1f s (%.1f s wall), check %.1f s, "
+                             "%.0f MiB peak\n",
+                             cell(&r, settings.run.budgetSeconds).c_str(),
+                             static_cast<unsigned long long>(r.candidates), r.scanSeconds,
                              r.wallSeconds, r.checkSeconds, r.peakMiB);
                 if (r.check == RunResult::Check::Mismatch || !r.detail.empty()) {
                     std::fprintf(stderr, "!!!!! %s at %s: %s\n%s\n",

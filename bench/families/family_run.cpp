@@ -9,8 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <exception>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "address_recognition.h"
