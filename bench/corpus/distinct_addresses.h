@@ -12,8 +12,9 @@
 namespace quarnel::bench {
 
 // Distinct realistic addresses made one at a time, for corpora with millions of them: the
-// addresses lie end to end in one buffer and the set that keeps them distinct holds 32-bit
-// indices, so 5.5 million take about 300 MB where strings in a hash set took a gigabyte.
+// addresses lie end to end in one buffer and the set that keeps them distinct holds an index
+// and a hash fingerprint in 8 bytes, so 5.5 million take about 250 MB where strings in a hash
+// set took a gigabyte.
 class DistinctAddresses {
 public:
     DistinctAddresses(RandomSource& random, std::size_t expectedCount);
