@@ -22,7 +22,7 @@ unserved during our run and our peak memory (both the worst of our runs).
   --small          corpora of a few MiB, in CORPUS_DIR/small: the whole thing takes seconds
   --runs N         timed runs of each command (default: 5 for wc and rg, 3 for ours, and
                    ours only once when its first run takes over 60 s)
-  --corpora LIST   a comma-separated choice of web,dense,noat,long (default: all)
+  --corpora LIST   a comma-separated choice of web,dense,noat,long,dump (default: all)
   --engine         also run the engine benchmark (engine_bench) on the same corpora
   --corpus-dir DIR default: \$QUARNEL_CORPUS_DIR, or ../corpus beside the repository
   --build-dir DIR  default: \$QUARNEL_BENCH_BUILD, or ../build-bench beside the repository
@@ -34,13 +34,15 @@ Corpora (full size; --small in brackets):
   dense  200 MiB [4 MiB] mail archive with 1,000,000 [20,000] distinct addresses
   noat   200 MiB [4 MiB] of markup lines without any "@"
   long   one line of 100 MiB [2 MiB] with 100,000 [2,000] distinct addresses
+  dump   256 MiB [4 MiB] address dump: CSV rows, To:/Cc: lines, bare lists, 5,500,000
+         [80,000] distinct addresses, most of them written once
 Remove a corpus file to have it written again.
 EOF
 }
 
 small=0
 runs=""
-corpora="web,dense,noat,long"
+corpora="web,dense,noat,long,dump"
 engine=0
 corpus_dir=${QUARNEL_CORPUS_DIR:-$(dirname "$repo")/corpus}
 build_dir=${QUARNEL_BENCH_BUILD:-$(dirname "$repo")/build-bench}
@@ -70,9 +72,11 @@ if [ "$small" -eq 1 ]; then
   corpus_dir=$corpus_dir/small
   size=([web]=4M [dense]=4M [noat]=4M [long]=2M)
   addresses=([web]=500 [dense]=20000 [noat]=0 [long]=2000)
+  size[dump]=4M addresses[dump]=80000
 else
   size=([web]=1G [dense]=200M [noat]=200M [long]=100M)
   addresses=([web]=50000 [dense]=1000000 [noat]=0 [long]=100000)
+  size[dump]=256M addresses[dump]=5500000
 fi
 seed=1
 wc_runs=${runs:-5}
@@ -189,6 +193,7 @@ done
 declare -A target_wc=([web]=3 [dense]=15 [noat]=2.5 [long]=5)
 declare -A target_rg=([web]=0.6 [dense]=0.75 [noat]=- [long]=1)
 declare -A target_rss=([web]=150 [dense]=500 [noat]=100 [long]=400)
+target_wc[dump]=- target_rg[dump]=0.75 target_rss[dump]=1024
 
 echo
 echo "commit $(git -C "$repo" rev-parse --short HEAD)$(git -C "$repo" diff --quiet HEAD -- scan window 2>/dev/null || echo ' (engine or window changed since)'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), LANG=${LANG:-}, LC_ALL=${LC_ALL:-}"
@@ -214,7 +219,9 @@ for name in "${names[@]}"; do
   if [ "$small" -eq 0 ]; then
     rg_target=${target_rg[$name]}
     [ "$rg_target" = - ] || rg_target="<=$rg_target"
-    printf "$fmt" "" "" "" "" target "<=${target_wc[$name]}" "$rg_target" "<=50 ms" \
+    wc_target=${target_wc[$name]}
+    [ "$wc_target" = - ] || wc_target="<=$wc_target"
+    printf "$fmt" "" "" "" "" target "$wc_target" "$rg_target" "<=50 ms" \
       "<=${target_rss[$name]} MiB" ""
   fi
 done

@@ -227,23 +227,30 @@ std::string capitalised(std::string_view word) {
 
 }  // namespace
 
-AddressPool::AddressPool(std::size_t count, RandomSource& random) {
-    const std::vector<std::string> smallDomains = makeSmallDomains(random);
-    const WeightedIndex bigProvider(weightsOf(kBigProviders));
-    const WeightedIndex smallDomain(zipfWeights(smallDomains.size(), 1.0));
+AddressMaker::AddressMaker(RandomSource& random)
+    : smallDomains_(makeSmallDomains(random)),
+      bigProvider_(weightsOf(kBigProviders)),
+      smallDomain_(zipfWeights(smallDomains_.size(), 1.0)) {}
 
+std::string AddressMaker::next(RandomSource& random) const {
+    bool roleLike = false;
+    std::string address = makeLocalPart(random, roleLike);
+    address += '@';
+    if (!roleLike && random.chance(kBigProviderShare)) {
+        address += kBigProviders[bigProvider_.draw(random)].name;
+    } else {
+        address += smallDomains_[smallDomain_.draw(random)];
+    }
+    return address;
+}
+
+AddressPool::AddressPool(std::size_t count, RandomSource& random) {
+    const AddressMaker maker(random);
     std::unordered_set<std::string> seen;
     seen.reserve(count * 2);
     addresses_.reserve(count);
     while (addresses_.size() < count) {
-        bool roleLike = false;
-        std::string address = makeLocalPart(random, roleLike);
-        address += '@';
-        if (!roleLike && random.chance(kBigProviderShare)) {
-            address += kBigProviders[bigProvider.draw(random)].name;
-        } else {
-            address += smallDomains[smallDomain.draw(random)];
-        }
+        std::string address = maker.next(random);
         if (seen.insert(address).second) addresses_.push_back(std::move(address));
     }
 }

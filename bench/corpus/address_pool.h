@@ -8,10 +8,24 @@
 
 namespace quarnel::bench {
 
-// A fixed number of distinct, realistic addresses: first.last, initials, names with digits,
-// short role words like "info" or "hr", spread over a few thousand domains of which a few big
-// providers take the largest share. Every address starts and ends with a letter or digit and
-// stands alone between non-address characters wherever a corpus places it.
+// Makes realistic addresses one at a time: first.last, initials, names with digits, short
+// role words like "info" or "hr", spread over a few thousand domains (drawn once, at
+// construction) of which a few big providers take the largest share. The same address can
+// come twice; callers that need distinct ones keep a set.
+class AddressMaker {
+public:
+    explicit AddressMaker(RandomSource& random);
+
+    std::string next(RandomSource& random) const;
+
+private:
+    std::vector<std::string> smallDomains_;
+    WeightedIndex bigProvider_;
+    WeightedIndex smallDomain_;
+};
+
+// A fixed number of distinct addresses from one AddressMaker. Every address starts and ends with a
+// letter or digit and stands alone between non-address characters wherever a corpus places it.
 class AddressPool {
 public:
     AddressPool(std::size_t count, RandomSource& random);

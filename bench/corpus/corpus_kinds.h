@@ -38,4 +38,10 @@ CorpusContent writeNoAtCorpus(const CorpusRequest& request, RandomSource& random
 CorpusContent writeLongLineCorpus(const CorpusRequest& request, RandomSource& random,
                                   CorpusOutput& out);
 
+// An address dump: millions of distinct addresses, most written once, in CSV exports
+// (id,name,email,city), To:/Cc: header lines with quoted display names and bare lists, some
+// lines holding several.
+CorpusContent writeDumpCorpus(const CorpusRequest& request, RandomSource& random,
+                              CorpusOutput& out);
+
 }  // namespace quarnel::bench

@@ -34,16 +34,18 @@ const std::map<std::string, Kind> kKinds = {
     {"dense", {quarnel::bench::writeDenseCorpus, {200 * kMiB, 1'000'000}, 2}},
     {"noat", {quarnel::bench::writeNoAtCorpus, {200 * kMiB, 0}, 3}},
     {"long", {quarnel::bench::writeLongLineCorpus, {100 * kMiB, 100'000}, 4}},
+    {"dump", {quarnel::bench::writeDumpCorpus, {256 * kMiB, 5'500'000}, 5}},
 };
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: generate_corpus KIND OUTPUT [--size SIZE] [--addresses N] [--seed N]\n"
-                 "  KIND         web | dense | noat | long\n"
+                 "  KIND         web | dense | noat | long | dump\n"
                  "  --size       target size in bytes, or with a suffix K, M, G (binary units);\n"
                  "               defaults: web 1G, dense 200M, noat 200M, long 100M\n"
                  "  --addresses  distinct addresses; defaults: web 50000, dense 1000000,\n"
                  "               long 100000 (noat has none)\n"
+                 "               dump defaults: size 256M, addresses 5500000\n"
                  "  --seed       default 1\n");
 }
 

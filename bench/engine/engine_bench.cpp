@@ -2,7 +2,7 @@
 // reading lines, and reading plus scanning them with hooks that do nothing.
 //
 // usage: engine_bench --corpus_dir=DIR [benchmark flags]
-// Benchmarks are made for each of web.txt, dense.txt, noat.txt and long.txt found in DIR
+// Benchmarks are made for each of web.txt, dense.txt, noat.txt, long.txt and dump.txt found in DIR
 // (or in $QUARNEL_CORPUS_DIR).
 #include <benchmark/benchmark.h>
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int registered = 0;
-    for (const char* name : {"web", "dense", "noat", "long"}) {
+    for (const char* name : {"web", "dense", "noat", "long", "dump"}) {
         const std::string path =
             (std::filesystem::path(dir) / (std::string(name) + ".txt")).string();
         if (!std::filesystem::exists(path)) continue;
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         ++registered;
     }
     if (registered == 0) {
-        std::fprintf(stderr, "engine_bench: no web.txt, dense.txt, noat.txt or long.txt in %s\n",
+        std::fprintf(stderr, "engine_bench: no web, dense, noat, long or dump .txt in %s\n",
                      dir.c_str());
         return 2;
     }
