@@ -56,10 +56,10 @@ std::string_view leftOf(std::string_view text, std::size_t at) {
     while (begin > 0 && isAddressChar(text[begin - 1])) --begin;
     return text.substr(begin, at - begin);
 }
-std::string_view rightOf(std::string_view text, std::size_t at) {
-    std::size_t end = at + 1;
+std::string_view rightOf(std::string_view text, std::size_t at, std::size_t gap) {
+    std::size_t end = at + gap;
     while (end < text.size() && isAddressChar(text[end])) ++end;
-    return text.substr(at + 1, end - at - 1);
+    return text.substr(at + gap, end - at - gap);
 }
 
 }  // namespace
@@ -71,10 +71,11 @@ struct AnchoredIndex::Piece {
     std::string_view right;
     const std::uint64_t* leftHash;   // [w]: the last w characters of left
     const std::uint64_t* rightHash;  // [v]: the first v characters of right
+    std::size_t gap;                 // characters between the sides in the text
 
-    Piece(std::string_view l, std::string_view r, std::vector<std::uint64_t>& leftScratch,
-          std::vector<std::uint64_t>& rightScratch)
-        : left(l), right(r) {
+    Piece(std::string_view l, std::string_view r, std::size_t anchorGap,
+          std::vector<std::uint64_t>& leftScratch, std::vector<std::uint64_t>& rightScratch)
+        : left(l), right(r), gap(anchorGap) {
         leftScratch.resize(left.size() + 1);
         leftScratch[0] = kLeftSeed;
         for (std::size_t w = 1; w <= left.size(); ++w) {
@@ -99,6 +100,7 @@ struct AnchoredIndex::Node {
     std::uint64_t rightHash;
     std::string_view leftWindow;
     std::string_view rightWindow;
+    std::size_t gap;
 
     static Node of(const Piece& piece, std::size_t w, std::size_t v) {
         return {w,
@@ -106,22 +108,23 @@ struct AnchoredIndex::Node {
                 piece.leftHash[w],
                 piece.rightHash[v],
                 piece.left.substr(piece.left.size() - w),
-                piece.right.substr(0, v)};
+                piece.right.substr(0, v),
+                piece.gap};
     }
 
     Node leftChild(unsigned char c, std::string_view window) const {
-        return {w + 1, 0, step(leftHash, c), rightHash, window, {}};
+        return {w + 1, 0, step(leftHash, c), rightHash, window, {}, gap};
     }
     Node rightChild(unsigned char c, std::string_view window) const {
-        return {w, v + 1, leftHash, step(rightHash, c), leftWindow, window};
+        return {w, v + 1, leftHash, step(rightHash, c), leftWindow, window, gap};
     }
 
     // Whether the address with its "@" at text[at] has this node's windows.
     bool covers(std::string_view text, std::size_t at) const {
         const std::size_t left = leftWindow.size();
-        return at >= left && at + v < text.size() &&
+        return at >= left && at + gap + v <= text.size() &&
                text.compare(at - left, left, leftWindow) == 0 &&
-               text.compare(at + 1, v, rightWindow) == 0;
+               text.compare(at + gap, v, rightWindow) == 0;
     }
 
     // The address's character just beyond this node's window on the side its children grow.
@@ -132,7 +135,7 @@ struct AnchoredIndex::Node {
                        ? static_cast<unsigned char>(text[at - left - 1])
                        : kEnds;
         }
-        const std::size_t next = at + 1 + v;
+        const std::size_t next = at + gap + v;
         return next < text.size() && isAddressChar(text[next])
                    ? static_cast<unsigned char>(text[next])
                    : kEnds;
@@ -253,9 +256,9 @@ AnchoredIndex::Visit AnchoredIndex::visit(std::string_view text, const Node& nod
         ++seen.held;
         if (!compare || ((leftSlack || rightSlack) && tagOf(payload) != wanted)) return false;
         const std::size_t at = atOf(payload);
-        seen.found = at >= piece.left.size() && at + piece.right.size() < text.size() &&
+        seen.found = at >= piece.left.size() && at + gap_ + piece.right.size() <= text.size() &&
                      text.compare(at - piece.left.size(), piece.left.size(), piece.left) == 0 &&
-                     text.compare(at + 1, piece.right.size(), piece.right) == 0;
+                     text.compare(at + gap_, piece.right.size(), piece.right) == 0;
         return seen.found;
     });
     return seen;
@@ -264,7 +267,7 @@ AnchoredIndex::Visit AnchoredIndex::visit(std::string_view text, const Node& nod
 bool AnchoredIndex::contains(std::string_view text, std::string_view left,
                              std::string_view right) const {
     assert(!left.empty());
-    const Piece piece(left, right, leftScratch_, rightScratch_);
+    const Piece piece(left, right, gap_, leftScratch_, rightScratch_);
     prefetchPath(piece);
     for (std::size_t w = 1;; ++w) {
         const Node node = Node::of(piece, w, 0);
@@ -318,15 +321,19 @@ void AnchoredIndex::forEachBelow(std::string_view text, const Node& top, Take&& 
         if (take(current.node)) return;
         if (!split) continue;
         // All children are looked up at once, so their cache misses overlap.
+        // With no gap an "@" is an ordinary character of a window.
+        const auto childChar = [&](unsigned char ch) {
+            return isAddressChar(static_cast<char>(ch)) && (ch != '@' || gap_ == kNoGap);
+        };
         for (int c = 1; c < 128; ++c) {
             const auto ch = static_cast<unsigned char>(c);
-            if (!isAddressChar(static_cast<char>(ch)) || ch == '@') continue;
+            if (!childChar(ch)) continue;
             if (current.node.v == 0) prefetch(current.node.leftChild(ch, {}));
             prefetch(current.node.rightChild(ch, {}));
         }
         for (int c = 1; c < 128; ++c) {
             const auto ch = static_cast<unsigned char>(c);
-            if (!isAddressChar(static_cast<char>(ch)) || ch == '@') continue;
+            if (!childChar(ch)) continue;
             if (current.node.v == 0 && split) {
                 Pending child{current.node.leftChild(ch, {}), static_cast<char>(ch) + current.left,
                               {}};
@@ -393,7 +400,7 @@ void AnchoredIndex::makeColumn(std::string_view text, const Node& top) const {
 // Files an address in the column of the split node top, at the first node down its right
 // side that is not split.
 void AnchoredIndex::fileInColumn(std::string_view text, const Node& top, std::uint32_t at) const {
-    const std::string_view right = rightOf(text, at);
+    const std::string_view right = rightOf(text, at, gap_);
     if (right.empty()) return;
     const auto down = [&](const Node& node, std::size_t v) {
         return node.rightChild(static_cast<unsigned char>(right[v - 1]), right.substr(0, v));
@@ -474,15 +481,15 @@ void AnchoredIndex::split(std::string_view text, const Node& first) const {
         fileSlot(node, markerPayload(members.front().at, false));
         for (const Member& member : members) {
             if (member.next == kEnds) {
-                const bool rightLeft =
-                    member.at + 1 < text.size() && isAddressChar(text[member.at + 1]);
+                const std::size_t after = member.at + gap_;
+                const bool rightLeft = after < text.size() && isAddressChar(text[after]);
                 if (node.v == 0 && rightLeft) fileInColumn(text, node, member.at);
                 continue;
             }
             const Node child =
                 node.v == 0
                     ? node.leftChild(member.next, text.substr(member.at - node.w - 1, node.w + 1))
-                    : node.rightChild(member.next, text.substr(member.at + 1, node.v + 1));
+                    : node.rightChild(member.next, text.substr(member.at + gap_, node.v + 1));
             std::size_t held = 0;
             anyIn(child, [&](std::uint64_t payload) {
                 held += isMarker(payload) ? 0 : 1;
@@ -495,7 +502,8 @@ void AnchoredIndex::split(std::string_view text, const Node& first) const {
 }
 
 void AnchoredIndex::add(std::string_view text, std::size_t at) {
-    const Piece piece(leftOf(text, at), rightOf(text, at), leftScratch_, rightScratch_);
+    const Piece piece(leftOf(text, at), rightOf(text, at, gap_), gap_, leftScratch_,
+                      rightScratch_);
     prefetchPath(piece);
     const auto at32 = static_cast<std::uint32_t>(at);
     for (std::size_t w = 1;; ++w) {

@@ -40,10 +40,17 @@ class AnchoredIndex {
 public:
     static constexpr std::size_t kCapacity = 8;
 
+    // The anchor: "@", one character between the sides.
+    static constexpr std::size_t kAtGap = 1;
+    // An anchor between two characters, for indexing every place in a run.
+    static constexpr std::size_t kNoGap = 0;
+
     // capacity: addresses per node before it splits. keyBits below 64 makes node keys
     // collide on purpose; both are for tests.
-    explicit AnchoredIndex(std::size_t capacity = kCapacity, int keyBits = 64)
-        : capacity_(capacity),
+    explicit AnchoredIndex(std::size_t gap = kAtGap, std::size_t capacity = kCapacity,
+                           int keyBits = 64)
+        : gap_(gap),
+          capacity_(capacity),
           keyMask_(keyBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << keyBits) - 1) {}
 
     void clear() {
@@ -52,7 +59,8 @@ public:
     }
 
     // Files the address whose "@" is at text[at]; the address is the run of address
-    // characters around it, with no other "@". Offsets must fit in 32 bits.
+    // characters around it, with no other "@". Offsets must fit in 32 bits. With no gap, at
+    // is a place between two characters of a run (or at its end), and the run is split there.
     void add(std::string_view text, std::size_t at);
 
     // True when some filed address holds left "@" right; left must not be empty. Neither
@@ -93,6 +101,7 @@ private:
     template <class Remove>
     void eraseIn(const Node& node, Remove&& remove) const;
 
+    std::size_t gap_;
     std::size_t capacity_;
     std::uint64_t keyMask_;
     // Columns are made while answering a piece, so the slots change under a const member;

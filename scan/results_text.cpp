@@ -8,6 +8,9 @@ namespace quarnel {
 namespace {
 
 constexpr std::size_t kCachedPieceLimit = 256;
+// Searching the text for pieces without "@" stops once it has read this many times the
+// text: indexing every place costs a few hundred times one search.
+constexpr std::uint64_t kSearchesBeforeIndexing = 512;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
 }  // namespace
@@ -20,6 +23,9 @@ void ResultsText::clear() {
     text_.clear();
     blankPrefix_ = 0;
     atPieces_.clear();
+    everyPlace_.clear();
+    everyPlaceIndexed_ = false;
+    bytesSearched_ = 0;
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -62,13 +68,40 @@ void ResultsText::indexRange(std::size_t begin, std::size_t end) {
 
 void ResultsText::indexRun(std::size_t begin, std::size_t end) {
     const std::string_view run(text_.data() + begin, end - begin);
+    if (everyPlaceIndexed_) indexEveryPlace(begin, end);
     const std::size_t at = run.find('@');
-    if (at == std::string_view::npos) return;  // pieces without "@" are searched
+    if (at == std::string_view::npos) return;
     if (at == 0 || run.find('@', at + 1) != std::string_view::npos) {
         indexUsable_ = false;
         return;
     }
     atPieces_.add(text_, begin + at);
+}
+
+// Files every place after a character of the run, so that a piece is found by the place
+// where it ends.
+void ResultsText::indexEveryPlace(std::size_t begin, std::size_t end) const {
+    for (std::size_t place = begin + 1; place <= end; ++place) everyPlace_.add(text_, place);
+}
+
+bool ResultsText::containsWithoutAt(std::string_view piece) const {
+    if (!everyPlaceIndexed_ && bytesSearched_ < kSearchesBeforeIndexing * text_.size()) {
+        bytesSearched_ += text_.size();
+        return searchText(piece);
+    }
+    if (!everyPlaceIndexed_) {
+        everyPlaceIndexed_ = true;
+        foundBySearch_.clear();
+        std::size_t pos = 0;
+        while (pos < text_.size()) {
+            while (pos < text_.size() && !isAddressChar(text_[pos])) ++pos;
+            std::size_t runEnd = pos;
+            while (runEnd < text_.size() && isAddressChar(text_[runEnd])) ++runEnd;
+            if (runEnd > pos) indexEveryPlace(pos, runEnd);
+            pos = runEnd;
+        }
+    }
+    return everyPlace_.contains(text_, piece, {});
 }
 
 bool ResultsText::contains(std::string_view piece) const {
@@ -77,7 +110,8 @@ bool ResultsText::contains(std::string_view piece) const {
         return searchText(piece);
     }
     const std::size_t at = piece.find('@');
-    if (at == std::string_view::npos || at == 0) return searchText(piece);
+    if (at == std::string_view::npos) return containsWithoutAt(piece);
+    if (at == 0) return searchText(piece);
     const std::string_view right = piece.substr(at + 1);
     if (right.find('@') != std::string_view::npos) return false;  // no address holds two
     return atPieces_.contains(text_, piece.substr(0, at), right);

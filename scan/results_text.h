@@ -35,20 +35,28 @@ public:
     // Exactly text().find(piece) != npos, case-sensitive, for any piece.
     bool contains(std::string_view piece) const;
 
-    // Bytes held by the index, beside the text.
-    std::size_t indexBytes() const { return atPieces_.bytes(); }
+    // Bytes held by the indexes, beside the text.
+    std::size_t indexBytes() const { return atPieces_.bytes() + everyPlace_.bytes(); }
 
 private:
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
+    void indexEveryPlace(std::size_t begin, std::size_t end) const;
+    bool containsWithoutAt(std::string_view piece) const;
     bool searchText(std::string_view piece) const;
 
     std::string text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
-    AnchoredIndex atPieces_;       // every address with one "@"
-    // The index covers pieces with one "@" in texts that are lists of such addresses; any
-    // other piece or text is answered by searching the text. Pieces once found by that
-    // search stay found (the text only grows between clears), so they are remembered.
+    AnchoredIndex atPieces_;       // every address with one "@", at its "@"
+    // Pieces without "@" may lie anywhere in any address, so their index files every place
+    // of every run. That costs about as much as a hundred searches of the text, so the text
+    // is searched until the searches have cost a few times that, and indexed from then on.
+    mutable AnchoredIndex everyPlace_{AnchoredIndex::kNoGap};
+    mutable bool everyPlaceIndexed_ = false;
+    mutable std::uint64_t bytesSearched_ = 0;
+    // The indexes cover texts that are lists of addresses with at most one "@"; any other
+    // text is answered by searching it. Pieces once found by a search stay found (the text
+    // only grows between clears), so they are remembered.
     bool indexUsable_ = true;
     mutable std::unordered_set<std::string> foundBySearch_;
 };

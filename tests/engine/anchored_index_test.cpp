@@ -18,7 +18,7 @@ using quarnel::AnchoredIndex;
 class IndexedList {
 public:
     explicit IndexedList(std::size_t capacity = AnchoredIndex::kCapacity, int keyBits = 64)
-        : index_(capacity, keyBits) {}
+        : index_(AnchoredIndex::kAtGap, capacity, keyBits) {}
 
     void add(const std::string& address) {
         if (!text_.empty()) text_ += ',';
@@ -126,6 +126,31 @@ TEST(AnchoredIndex, KeepsThousandsSharingALongTailApart) {
     EXPECT_TRUE(list.contains("r_2024", ""));
     EXPECT_FALSE(list.contains("u1" + tail, "example.com"));
     EXPECT_FALSE(list.contains(tail, "example.comm"));
+}
+
+}  // namespace
+
+namespace {
+
+// With no gap every place of a run is filed, and a piece is found by the place it ends at.
+TEST(AnchoredIndex, WithNoGapFindsEveryPieceOfEveryRun) {
+    std::mt19937_64 rng(8);
+    std::string text;
+    AnchoredIndex index(AnchoredIndex::kNoGap, 2);
+    for (int round = 0; round < 1500; ++round) {
+        std::string run;
+        for (auto n = 1 + rng() % 12; n > 0; --n) run += "ab@.1"[rng() % 5];
+        if (!text.empty()) text += ',';
+        const std::size_t begin = text.size();
+        text += run;
+        for (std::size_t place = begin + 1; place <= text.size(); ++place) index.add(text, place);
+        for (int ask = 0; ask < 3; ++ask) {
+            std::string piece;
+            for (auto n = 1 + rng() % 5; n > 0; --n) piece += "ab.1"[rng() % 4];
+            ASSERT_EQ(index.contains(text, piece, {}), text.find(piece) != std::string::npos)
+                << piece << " after " << round + 1 << " runs";
+        }
+    }
 }
 
 }  // namespace

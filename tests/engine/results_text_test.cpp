@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace {
@@ -72,6 +74,39 @@ TEST(ResultsText, ClearForgetsEverything) {
     EXPECT_FALSE(found.contains("b@cde"));
     EXPECT_FALSE(found.contains("ab@cdefg"));
     EXPECT_EQ(found.text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Pieces without "@" are searched for at first and looked up in an index of every place once
+// the searches add up; both must answer as the plain search, before and after.
+TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchBeforeAndAfterIndexing) {
+    std::mt19937_64 rng(7);
+    auto word = [&](std::size_t length) {
+        std::string w;
+        for (std::size_t i = 0; i < length; ++i) w += "ab.1-"[rng() % 5];
+        return "a" + w;
+    };
+    ResultsText found;
+    std::string plain;
+    for (int round = 0; round < 4000; ++round) {
+        const std::string address = round % 3 == 0 ? word(rng() % 8) : word(rng() % 6) + "@" + word(rng() % 6);
+        if (!found.contains(address)) {
+            found.add(address, ",");
+            plain = found.text();
+        }
+        const std::string& text = found.text();
+        const std::size_t begin = rng() % text.size();
+        std::string piece = text.substr(begin, 1 + rng() % 6);
+        piece.erase(std::remove(piece.begin(), piece.end(), '@'), piece.end());
+        piece.erase(std::remove(piece.begin(), piece.end(), ','), piece.end());
+        if (piece.empty()) continue;
+        if (round % 2 == 1) piece[rng() % piece.size()] = "ab.1-x"[rng() % 6];
+        ASSERT_EQ(found.contains(piece), text.find(piece) != std::string::npos)
+            << piece << " after " << round + 1 << " rounds";
+    }
 }
 
 }  // namespace
