@@ -300,7 +300,7 @@ bool AnchoredIndex::inColumn(std::string_view text, const Piece& piece) const {
 // the right children of split column nodes. Children are named by text: a window one
 // character longer, held in a string.
 template <class Take>
-void AnchoredIndex::forEachBelow(std::string_view text, const Node& top, Take&& take) const {
+void AnchoredIndex::forEachBelow(const Node& top, Take&& take) const {
     struct Pending {
         Node node;
         std::string left;
@@ -351,7 +351,7 @@ void AnchoredIndex::forEachBelow(std::string_view text, const Node& top, Take&& 
 // below it all the same are looked for.
 bool AnchoredIndex::anyBelow(std::string_view text, const Node& end) const {
     bool found = false;
-    forEachBelow(text, end, [&](const Node& node) {
+    forEachBelow(end, [&](const Node& node) {
         found = anyIn(node, [&](std::uint64_t payload) { return end.covers(text, atOf(payload)); });
         return found;
     });
@@ -364,7 +364,7 @@ bool AnchoredIndex::anyBelow(std::string_view text, const Node& end) const {
 void AnchoredIndex::makeColumn(std::string_view text, const Node& top) const {
     std::vector<std::uint32_t> below;
     std::vector<std::uint32_t> inColumnAlready;
-    forEachBelow(text, top, [&](const Node& node) {
+    forEachBelow(top, [&](const Node& node) {
         anyIn(node, [&](std::uint64_t payload) {
             if (!isMarker(payload) && top.covers(text, atOf(payload))) {
                 (node.v > 0 && node.w == top.w ? inColumnAlready : below).push_back(atOf(payload));

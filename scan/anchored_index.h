@@ -18,24 +18,27 @@ namespace quarnel {
 // first), "lee@web.de" occurs (it is the second), "nlee@web" does not.
 //
 // Addresses are filed in a trie of "nodes" that grows only where it is crowded. Node (w, 0)
-// holds addresses whose last w characters before the "@" are its own; an address is filed at
-// the deepest node of its path that exists when it arrives, and stays there. A node that
-// holds more than kCapacity addresses is marked split: it keeps them, and later arrivals go
-// on to the child with one more character, or, when they have none left, to an end child
-// that no piece reaches. So nodes exist from the root (1, 0) down to some depth on every
-// path, and a split node holds at most kCapacity + 1 addresses.
+// holds the addresses whose last w characters before the "@" are its own; the root is
+// (1, 0). A node holds at most kCapacity addresses: when one more arrives it splits, keeps
+// one address as its witness and hands the others on by their next character, to (w + 1, 0),
+// or, when their left side ends there, to its column (below). Later arrivals pass a split
+// node by. So on every path, nodes exist from the root down to some depth and no further.
 //
-// A piece L@R walks its path (1, 0), (2, 0) ... (|L|, 0), comparing the addresses of each
-// node whose next character matches, and stops at the first node that does not exist. The
-// addresses below (|L|, 0), whose left sides all end in L, are compared by their right sides
-// in the node's column: nodes (|L|, v), v >= 1, holding them by their first v characters
-// after the "@", filled the same way. A column is made the first time a piece asks for it,
-// from the addresses below its node, and kept up to date from then on; most never are.
+// A piece L@R walks (1, 0), (2, 0) ... comparing the few addresses of the node where the
+// walk ends. If (|L|, 0) is split, every address below it ends in L, and they are compared by
+// their right sides in its column: nodes (|L|, v), v >= 1, holding them by their first v
+// characters after the "@", split the same way. A column is made the first time a piece asks
+// for it, from the addresses below its node, and kept up to date from then on; a piece that
+// ends at a split node is answered by its witness.
 //
-// Bounds per piece: O(|L| + |R|) lookups, at most kCapacity + 1 addresses compared per node,
-// and nothing that grows with the number of addresses, except making a column, which reads
-// the addresses below one node once. Space: one slot per address and one per split node, plus
-// one per address in each column made above it. Every answer is checked against the text.
+// With no gap the anchor is a place between two characters, and every place of a run can be
+// filed: a piece without "@" is then found as "L@" with L the piece, by the place it ends at.
+//
+// Bounds per piece: O(|L| + |R|) lookups and at most kCapacity addresses compared per node
+// looked at; nothing grows with the number of addresses, except making a column, which reads
+// the addresses below one node once. Space: about one 8-byte slot per address, one per split
+// node, and one per address in each column made above it (about 22-28 bytes an address in
+// real lists). Every answer is checked against the text.
 class AnchoredIndex {
 public:
     static constexpr std::size_t kCapacity = 8;
@@ -91,7 +94,7 @@ private:
     Visit visit(std::string_view text, const Node& node, const Piece& piece, bool compare) const;
     bool inColumn(std::string_view text, const Piece& piece) const;
     template <class Take>
-    void forEachBelow(std::string_view text, const Node& top, Take&& take) const;
+    void forEachBelow(const Node& top, Take&& take) const;
     bool anyBelow(std::string_view text, const Node& end) const;
     void makeColumn(std::string_view text, const Node& top) const;
     void fileInColumn(std::string_view text, const Node& top, std::uint32_t at) const;

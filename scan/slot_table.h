@@ -10,7 +10,7 @@
 
 namespace quarnel {
 
-// A multiset of 40-bit payloads filed under 64-bit hashes, in 8-byte slots: 24 bits of the
+// A multiset of 40-bit payloads filed under 64-bit hashes, in 8-byte cells: 24 bits of the
 // hash (the fingerprint) beside the payload. Equal fingerprints are allowed; a user checks
 // what it is handed against the real data.
 //
@@ -34,7 +34,7 @@ public:
 
     std::size_t size() const { return size_; }
 
-    // Bytes held by the slots.
+    // Bytes held by the cells.
     std::size_t bytes() const {
         std::size_t total = 0;
         for (const Shard& shard : shards_) total += shard.capacity * sizeof(std::uint64_t);
@@ -56,7 +56,7 @@ public:
         const Shard& shard = shardOf(hash);
         const std::uint64_t fp = fingerprintOf(hash);
         for (std::size_t i = shard.home(fp);; i = shard.next(i)) {
-            const std::uint64_t slot = shard.slots[i];
+            const std::uint64_t slot = shard.cells[i];
             if (slot == 0) return false;
             if ((slot >> kPayloadBits) == fp && visit(slot & kPayloadMask)) return true;
         }
@@ -70,8 +70,8 @@ public:
         const std::uint64_t fp = fingerprintOf(hash);
         std::size_t erased = 0;
         std::size_t i = shard.home(fp);
-        while (shard.slots[i] != 0) {
-            const std::uint64_t slot = shard.slots[i];
+        while (shard.cells[i] != 0) {
+            const std::uint64_t slot = shard.cells[i];
             if ((slot >> kPayloadBits) == fp && remove(slot & kPayloadMask)) {
                 shard.erase(i);  // a later slot may now sit at i: look at i again
                 ++erased;
@@ -89,10 +89,10 @@ public:
     bool replaceFirst(std::uint64_t hash, Match&& match, std::uint64_t payload) {
         Shard& shard = shardOf(hash);
         const std::uint64_t fp = fingerprintOf(hash);
-        for (std::size_t i = shard.home(fp); shard.slots[i] != 0; i = shard.next(i)) {
-            const std::uint64_t slot = shard.slots[i];
+        for (std::size_t i = shard.home(fp); shard.cells[i] != 0; i = shard.next(i)) {
+            const std::uint64_t slot = shard.cells[i];
             if ((slot >> kPayloadBits) == fp && match(slot & kPayloadMask)) {
-                shard.slots[i] = slotOf(hash, payload);
+                shard.cells[i] = slotOf(hash, payload);
                 return true;
             }
         }
@@ -101,7 +101,7 @@ public:
 
     void prefetch(std::uint64_t hash) const {
         const Shard& shard = shardOf(hash);
-        quarnel::prefetch(&shard.slots[shard.home(fingerprintOf(hash))]);
+        quarnel::prefetch(&shard.cells[shard.home(fingerprintOf(hash))]);
     }
 
 private:
@@ -111,44 +111,44 @@ private:
     static constexpr std::size_t kFirstShardSize = 16;
 
     struct Shard {
-        std::unique_ptr<std::uint64_t[]> slots;
+        std::unique_ptr<std::uint64_t[]> cells;
         std::size_t capacity = 0;
         std::size_t used = 0;
 
         void reset(std::size_t size) {
-            slots = std::make_unique<std::uint64_t[]>(size);  // zeroed: all empty
+            cells = std::make_unique<std::uint64_t[]>(size);  // zeroed: all empty
             capacity = size;
             used = 0;
         }
         // The home grows with the fingerprint, so a shard is ordered like a sorted list with
-        // gaps and needs no other bits of the hash to move its slots.
+        // gaps and needs no other bits of the hash to move its cells.
         std::size_t home(std::uint64_t fp) const {
             return static_cast<std::size_t>((fp * capacity) >> kFingerprintBits);
         }
         std::size_t next(std::size_t i) const { return i + 1 == capacity ? 0 : i + 1; }
         void place(std::uint64_t slot) {
             std::size_t i = home(slot >> kPayloadBits);
-            while (slots[i] != 0) i = next(i);
-            slots[i] = slot;
+            while (cells[i] != 0) i = next(i);
+            cells[i] = slot;
             ++used;
         }
-        // Backward-shift deletion: later slots of the cluster move up when their home allows.
+        // Backward-shift deletion: later cells of the cluster move up when their home allows.
         void erase(std::size_t hole) {
-            slots[hole] = 0;
+            cells[hole] = 0;
             --used;
-            for (std::size_t i = next(hole); slots[i] != 0; i = next(i)) {
-                const std::size_t want = home(slots[i] >> kPayloadBits);
+            for (std::size_t i = next(hole); cells[i] != 0; i = next(i)) {
+                const std::size_t want = home(cells[i] >> kPayloadBits);
                 // The slot may fill the hole when its home does not lie in (hole, i].
                 const bool homeAfterHole =
                     hole <= i ? (want > hole && want <= i) : (want > hole || want <= i);
                 if (homeAfterHole) continue;
-                slots[hole] = slots[i];
-                slots[i] = 0;
+                cells[hole] = cells[i];
+                cells[i] = 0;
                 hole = i;
             }
         }
         void grow() {
-            std::unique_ptr<std::uint64_t[]> old = std::move(slots);
+            std::unique_ptr<std::uint64_t[]> old = std::move(cells);
             const std::size_t oldCapacity = capacity;
             reset(capacity + capacity / 2);
             for (std::size_t i = 0; i < oldCapacity; ++i) {
