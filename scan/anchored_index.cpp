@@ -142,14 +142,19 @@ struct AnchoredIndex::Node {
     }
 };
 
-// What one look at a node found.
-struct AnchoredIndex::Visit {
-    bool exists = false;
-    bool split = false;
-    bool columnMade = false;
-    bool found = false;  // an address holding the piece
-    std::size_t held = 0;
-};
+void AnchoredIndex::LastWalk::start(std::string_view l, std::string_view r) {
+    left.assign(l);
+    right.assign(r);
+    seen.clear();
+}
+
+void AnchoredIndex::LastWalk::record(const Visit& visit) {
+    seen.push_back(visit);
+}
+
+bool AnchoredIndex::LastWalk::isOf(std::string_view l, std::string_view r) const {
+    return !seen.empty() && !seen.back().found && left == l && right == r;
+}
 
 std::uint64_t AnchoredIndex::keyOf(const Node& node) const {
     return mix(node.leftHash, node.rightHash, node.w, node.v);
@@ -269,9 +274,11 @@ bool AnchoredIndex::contains(std::string_view text, std::string_view left,
     assert(!left.empty());
     const Piece piece(left, right, gap_, leftScratch_, rightScratch_);
     prefetchPath(piece);
+    lastWalk_.start(left, right);
     for (std::size_t w = 1;; ++w) {
         const Node node = Node::of(piece, w, 0);
         const Visit seen = visit(text, node, piece, true);
+        lastWalk_.record(seen);
         if (seen.found) return true;
         if (!seen.exists) return false;  // nor does anything deeper
         if (w < left.size()) continue;
@@ -506,9 +513,12 @@ void AnchoredIndex::add(std::string_view text, std::size_t at) {
                       rightScratch_);
     prefetchPath(piece);
     const auto at32 = static_cast<std::uint32_t>(at);
+    // An address is usually filed right after it was asked for: that walk is not repeated.
+    const bool walked = lastWalk_.isOf(piece.left, piece.right);
     for (std::size_t w = 1;; ++w) {
         const Node node = Node::of(piece, w, 0);
-        const Visit seen = visit(text, node, piece, false);
+        const Visit seen =
+            walked && w <= lastWalk_.seen.size() ? lastWalk_.seen[w - 1] : visit(text, node, piece, false);
         if (!seen.split) {
             file(text, node, at32, seen.held);
             return;

@@ -41,7 +41,7 @@ namespace quarnel {
 // real lists). Every answer is checked against the text.
 class AnchoredIndex {
 public:
-    static constexpr std::size_t kCapacity = 8;
+    static constexpr std::size_t kCapacity = 32;
 
     // The anchor: "@", one character between the sides.
     static constexpr std::size_t kAtGap = 1;
@@ -57,6 +57,7 @@ public:
           keyMask_(keyBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << keyBits) - 1) {}
 
     void clear() {
+        lastWalk_ = {};
         slots_.clear();
         deep_.clear();
     }
@@ -77,7 +78,26 @@ public:
 private:
     struct Node;
     struct Piece;
-    struct Visit;
+
+    // What one look at a node found.
+    struct Visit {
+        bool exists = false;
+        bool split = false;
+        bool columnMade = false;
+        bool found = false;  // an address holding the piece
+        std::size_t held = 0;
+    };
+
+    // The left-chain walk of the last piece asked about, for filing it next.
+    struct LastWalk {
+        std::string left;
+        std::string right;
+        std::vector<Visit> seen;
+
+        void start(std::string_view l, std::string_view r);
+        void record(const Visit& visit);
+        bool isOf(std::string_view l, std::string_view r) const;
+    };
 
     std::uint64_t keyOf(const Node& node) const;
     static bool isShallow(const Node& node);
@@ -111,6 +131,7 @@ private:
     // what the index answers does not.
     mutable SlotTable slots_;
     mutable std::unordered_multimap<std::uint64_t, std::uint64_t> deep_;
+    mutable LastWalk lastWalk_;
     mutable std::vector<std::uint64_t> leftScratch_;
     mutable std::vector<std::uint64_t> rightScratch_;
 };

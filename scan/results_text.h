@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "anchored_index.h"
+#include "growing_text.h"
 
 namespace quarnel {
 
@@ -18,8 +19,8 @@ public:
     ResultsText() = default;
     explicit ResultsText(std::string_view initial) { assign(initial); }
 
-    const std::string& text() const { return text_; }
-    std::string_view view() const { return text_; }
+    std::string_view text() const { return text_.view(); }
+    std::string_view view() const { return text_.view(); }
     std::size_t size() const { return text_.size(); }
 
     // True when the text is empty once spaces (code 32) are trimmed from both ends.
@@ -45,7 +46,7 @@ private:
     bool containsWithoutAt(std::string_view piece) const;
     bool searchText(std::string_view piece) const;
 
-    std::string text_;
+    GrowingText text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
     AnchoredIndex atPieces_;       // every address with one "@", at its "@"
     // Pieces without "@" may lie anywhere in any address, so their index files every place

@@ -27,8 +27,9 @@ public:
 
     SlotTable() { clear(); }
 
+    // Shards take memory only once something is filed in them: a table is cheap to make.
     void clear() {
-        for (Shard& shard : shards_) shard.reset(kFirstShardSize);
+        for (Shard& shard : shards_) shard.reset(0);
         size_ = 0;
     }
 
@@ -54,6 +55,7 @@ public:
     template <class Visit>
     bool anyOf(std::uint64_t hash, Visit&& visit) const {
         const Shard& shard = shardOf(hash);
+        if (shard.capacity == 0) return false;
         const std::uint64_t fp = fingerprintOf(hash);
         for (std::size_t i = shard.home(fp);; i = shard.next(i)) {
             const std::uint64_t slot = shard.cells[i];
@@ -67,6 +69,7 @@ public:
     template <class Remove>
     std::size_t eraseIf(std::uint64_t hash, Remove&& remove) {
         Shard& shard = shardOf(hash);
+        if (shard.capacity == 0) return 0;
         const std::uint64_t fp = fingerprintOf(hash);
         std::size_t erased = 0;
         std::size_t i = shard.home(fp);
@@ -88,6 +91,7 @@ public:
     template <class Match>
     bool replaceFirst(std::uint64_t hash, Match&& match, std::uint64_t payload) {
         Shard& shard = shardOf(hash);
+        if (shard.capacity == 0) return false;
         const std::uint64_t fp = fingerprintOf(hash);
         for (std::size_t i = shard.home(fp); shard.cells[i] != 0; i = shard.next(i)) {
             const std::uint64_t slot = shard.cells[i];
@@ -101,7 +105,7 @@ public:
 
     void prefetch(std::uint64_t hash) const {
         const Shard& shard = shardOf(hash);
-        quarnel::prefetch(&shard.cells[shard.home(fingerprintOf(hash))]);
+        if (shard.capacity != 0) quarnel::prefetch(&shard.cells[shard.home(fingerprintOf(hash))]);
     }
 
 private:
@@ -116,7 +120,7 @@ private:
         std::size_t used = 0;
 
         void reset(std::size_t size) {
-            cells = std::make_unique<std::uint64_t[]>(size);  // zeroed: all empty
+            cells = size == 0 ? nullptr : std::make_unique<std::uint64_t[]>(size);  // all empty
             capacity = size;
             used = 0;
         }
@@ -150,7 +154,7 @@ private:
         void grow() {
             std::unique_ptr<std::uint64_t[]> old = std::move(cells);
             const std::size_t oldCapacity = capacity;
-            reset(capacity + capacity / 2);
+            reset(oldCapacity == 0 ? kFirstShardSize : capacity + capacity / 2);
             for (std::size_t i = 0; i < oldCapacity; ++i) {
                 if (old[i] != 0) place(old[i]);
             }

@@ -52,7 +52,7 @@ std::string compareWithReference(const std::vector<std::string>& lines, const Re
     for (const std::string& line : lines) {
         reference::scanLine(line, std::string(kSeparator), plainFound, plainCtr, hooks);
     }
-    const std::string& ours = found.text();
+    const std::string_view ours = found.text();
     if (ours == plainFound && mailCtr == plainCtr) return {};
     std::size_t at = 0;
     while (at < ours.size() && at < plainFound.size() && ours[at] == plainFound[at]) ++at;

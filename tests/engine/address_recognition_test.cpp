@@ -21,7 +21,7 @@ std::string scanOne(const std::string& line, const std::string& sep = ",") {
     std::int64_t mailCtr = 0;
     RecordingHooks hooks;
     EXPECT_FALSE(quarnel::scanLine(line, sep, found, mailCtr, hooks));
-    return found.text();
+    return std::string(found.text());
 }
 
 class ScanLineCases : public ::testing::TestWithParam<LineCase> {};

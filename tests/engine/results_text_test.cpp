@@ -97,7 +97,7 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchBeforeAndAfterIndexing) {
             found.add(address, ",");
             plain = found.text();
         }
-        const std::string& text = found.text();
+        const std::string text(found.text());
         const std::size_t begin = rng() % text.size();
         std::string piece = text.substr(begin, 1 + rng() % 6);
         piece.erase(std::remove(piece.begin(), piece.end(), '@'), piece.end());
