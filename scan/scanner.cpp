@@ -100,11 +100,10 @@ void Scanner::scanMailAdd(std::string_view sepVal) {
 
 void Scanner::progInit(std::size_t fCtr) {
     surface_.setProgressShown(true);
-    std::int64_t count = 0;
     slots_.open(FileSlots::kCountSlot, fileNames_.entry(fCtr), [this] { surface_.offerEvents(); });
     // Held for the whole pass: the window may run handlers at each block.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kCountSlot);
-    for (; !reader->atEnd(); ++count) reader->skipLine();
+    const auto count = static_cast<std::int64_t>(reader->countLines());
     surface_.setProgressMaximum(count);
     slots_.close(FileSlots::kCountSlot);
 }

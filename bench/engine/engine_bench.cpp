@@ -39,11 +39,7 @@ void countingPass(benchmark::State& state, const std::string& path) {
     std::uint64_t lines = 0;
     for (auto _ : state) {
         quarnel::LineReader reader(quarnel::openFileSource(path));
-        lines = 0;
-        while (!reader.atEnd()) {
-            reader.skipLine();
-            ++lines;
-        }
+        lines = reader.countLines();
         benchmark::DoNotOptimize(lines);
     }
     setBytes(state, path);
