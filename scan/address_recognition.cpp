@@ -72,7 +72,7 @@ bool LineScan::scanPiece(std::string_view piece, bool last) {
                 run_.append(here);
                 judge(run_);
             }
-            run_.clear();
+            dropRun();
             walking_ = false;
             asked_ = false;
             i = end;
@@ -97,7 +97,7 @@ bool LineScan::scanPiece(std::string_view piece, bool last) {
         // A run that reaches back to the piece's start began in an earlier piece if that one
         // ended in address characters.
         if (begin != 0 || run_.empty()) {
-            run_.clear();
+            dropRun();
             runStart_ = lineSize_ + begin;
         }
         // The walk back yields after every step, the "@" included, except a step that lands
@@ -124,8 +124,19 @@ void LineScan::keepTrailingRun(std::string_view piece, std::size_t from) {
         run_.append(piece);
         return;
     }
+    dropRun();
     run_.assign(piece.substr(begin));
     runStart_ = lineSize_ + begin;
+}
+
+// Empties the kept run. A long one gives its memory back: only a run still going on may hold
+// memory, not one the line has left behind.
+void LineScan::dropRun() {
+    if (run_.capacity() > kWalkBatch) {
+        std::string().swap(run_);
+    } else {
+        run_.clear();
+    }
 }
 
 // No yield from here to candDone, so the duplicate test and the append see one results text.

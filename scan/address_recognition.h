@@ -35,6 +35,7 @@ public:
 private:
     bool scanPiece(std::string_view piece, bool last);
     void keepTrailingRun(std::string_view piece, std::size_t from);
+    void dropRun();
     void judge(std::string_view candidate);
     void flushPumps();
 
