@@ -164,7 +164,9 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
         if (!hooks.chkStop()) {
             const LineReader::Skipped plain = reader->skipLinesWithout('@');
             if (plain.lines > 0) {
-                for (std::uint64_t k = 0; k < plain.lines; ++k) surface_.setLineCounter(++lineCtr);
+                surface_.setLineCounters(lineCtr + 1,
+                                         lineCtr + static_cast<std::int64_t>(plain.lines));
+                lineCtr += static_cast<std::int64_t>(plain.lines);
                 if (cadence.due(plain.bytes, plain.lines)) surface_.offerEvents();
                 continue;
             }

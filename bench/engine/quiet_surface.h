@@ -32,6 +32,7 @@ public:
     void setProgressValue(std::int64_t) override {}
     void setTitleCount(std::int64_t) override {}
     void setLineCounter(std::int64_t) override {}
+    void setLineCounters(std::int64_t, std::int64_t) override {}
     void setResults(std::string_view text) override {
         resultsBytes = text.size();
         resultsFnv = 0xCBF29CE484222325ULL;  // FNV-1a
