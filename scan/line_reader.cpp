@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 #include "terminator_count.h"
 
@@ -13,21 +14,27 @@ bool isTerminatorByte(char c) {
     return c == '\n' || c == '\r';
 }
 
-// One block kept for the next reader of the thread: the counting pass and the scan of a file,
-// and the files of a run after it, read through the same memory instead of faulting in a
-// fresh block each time.
+// One block kept for the next reader: the counting pass and the scan of a file, and the files
+// of a run after it, read through the same memory instead of faulting in a fresh block each
+// time. Constant-initialised, so it outlives every reader held by other objects of static
+// storage (the program's file slots) and can take their blocks back at exit.
 struct SpareBlock {
+    std::mutex mutex;
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
 };
-thread_local SpareBlock spareBlock;
+constinit SpareBlock spareBlock;
 
 std::unique_ptr<char[]> takeBlock(std::size_t size) {
-    if (spareBlock.bytes && spareBlock.size == size) return std::move(spareBlock.bytes);
+    {
+        const std::lock_guard<std::mutex> lock(spareBlock.mutex);
+        if (spareBlock.bytes && spareBlock.size == size) return std::move(spareBlock.bytes);
+    }
     return std::make_unique_for_overwrite<char[]>(size);
 }
 
 void giveBackBlock(std::unique_ptr<char[]> bytes, std::size_t size) {
+    const std::lock_guard<std::mutex> lock(spareBlock.mutex);
     spareBlock.bytes = std::move(bytes);
     spareBlock.size = size;
 }
