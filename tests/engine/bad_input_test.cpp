@@ -264,6 +264,24 @@ TEST_F(BadInputTest, OneHugeLine) {
     expectIdle(summary(1, 4));
 }
 
+// A huge line is scanned as its blocks come. A stop given during the walk over a candidate that
+// crosses a block border still lets that candidate be judged; the rest of the line and the
+// next file are left alone.
+TEST_F(BadInputTest, StopInsideAHugeLineEndsTheRunAfterTheCandidateBeingWalked) {
+    constexpr std::size_t kBlock = quarnel::LineReader::kDefaultBlockSize;
+    {
+        std::ofstream out(dir_ / "huge.txt", std::ios::binary);
+        out << std::string(kBlock - 6, ';') << " across@block.net " << std::string(kBlock, ';')
+            << " later@line.org " << std::string(kBlock, ';');
+    }
+    surface.onPump(1, [this] { scanner.startStop(); });
+    clickWith(pathOf("huge.txt") + "," + kOne);
+    EXPECT_EQ(surface.results, "across@block.net");
+    EXPECT_EQ(surface.argsOf("setProgressMaximum"), Calls{"1"});
+    EXPECT_TRUE(surface.messages().empty());
+    expectIdle(summary(2, 1));
+}
+
 TEST_F(BadInputTest, FileReplacedAfterItsCountScansTheBytesNowThere) {
     struct Case {
         std::string name;
