@@ -12,6 +12,9 @@ namespace {
 // batches; a batch is capped so that a huge run of address characters still yields often.
 constexpr std::uint64_t kWalkBatch = std::uint64_t{1} << 20;
 
+// A kept run with more room than this gives it back once the line has left the run behind.
+constexpr std::size_t kLongRun = std::size_t{1} << 20;
+
 // Index of the first non-address character at or after from, or the size of text.
 std::size_t endOfRun(std::string_view text, std::size_t from) {
     while (from < text.size() && isAddressChar(text[from])) ++from;
@@ -129,10 +132,9 @@ void LineScan::keepTrailingRun(std::string_view piece, std::size_t from) {
     runStart_ = lineSize_ + begin;
 }
 
-// Empties the kept run. A long one gives its memory back: only a run still going on may hold
-// memory, not one the line has left behind.
+// Empties the kept run: only a run still going on may hold much memory.
 void LineScan::dropRun() {
-    if (run_.capacity() > kWalkBatch) {
+    if (run_.capacity() > kLongRun) {
         std::string().swap(run_);
     } else {
         run_.clear();
