@@ -7,7 +7,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
   cat <<EOF
-usage: bench/run.sh [--small] [--runs N] [--corpora LIST] [--engine]
+usage: bench/run.sh [--small] [--runs N] [--corpora LIST] [--engine] [--unbroken]
                     [--corpus-dir DIR] [--build-dir DIR] [--timeout SECONDS]
 
 Builds the benchmarks, writes the corpora that are missing (always the same bytes), then for
@@ -23,7 +23,11 @@ unserved during our run and our peak memory (both the worst of our runs).
   --runs N         timed runs of each command (default: 5 for wc and rg, 3 for ours, and
                    ours only once when its first run takes over 60 s)
   --corpora LIST   a comma-separated choice of web,dense,noat,long,dump (default: all)
-  --engine         also run the engine benchmark (engine_bench) on the same corpora
+  --engine         also run the engine benchmark (engine_bench) on the same corpora, and
+                   set its counting pass against wc -l
+  --unbroken       also run the engine's whole run (unbroken_run) over two files of 4 GiB
+                   [64 MiB] without any line break, made as they are read so no disk holds
+                   them: zeros with a few addresses, and random bytes with addresses
   --corpus-dir DIR default: \$QUARNEL_CORPUS_DIR, or ../corpus beside the repository
   --build-dir DIR  default: \$QUARNEL_BENCH_BUILD, or ../build-bench beside the repository
   --timeout S      give up one run of ours after S seconds (default 1800)
@@ -44,6 +48,7 @@ small=0
 runs=""
 corpora="web,dense,noat,long,dump"
 engine=0
+unbroken=0
 corpus_dir=${QUARNEL_CORPUS_DIR:-$(dirname "$repo")/corpus}
 build_dir=${QUARNEL_BENCH_BUILD:-$(dirname "$repo")/build-bench}
 timeout_s=1800
@@ -53,6 +58,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift ;;
     --corpora) corpora=$2; shift ;;
     --engine) engine=1 ;;
+    --unbroken) unbroken=1 ;;
     --corpus-dir) corpus_dir=$2; shift ;;
     --build-dir) build_dir=$2; shift ;;
     --timeout) timeout_s=$2; shift ;;
@@ -73,10 +79,12 @@ if [ "$small" -eq 1 ]; then
   size=([web]=4M [dense]=4M [noat]=4M [long]=2M)
   addresses=([web]=500 [dense]=20000 [noat]=0 [long]=2000)
   size[dump]=4M addresses[dump]=80000
+  unbroken_size=64M
 else
   size=([web]=1G [dense]=200M [noat]=200M [long]=100M)
   addresses=([web]=50000 [dense]=1000000 [noat]=0 [long]=100000)
   size[dump]=256M addresses[dump]=5500000
+  unbroken_size=4G
 fi
 seed=1
 wc_runs=${runs:-5}
@@ -88,7 +96,8 @@ note() { echo "-- $*" >&2; }
 note "building in $build_dir"
 cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DQUARNEL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" --parallel "${JOBS:-2}" --target generate_corpus engine_bench >/dev/null
+cmake --build "$build_dir" --parallel "${JOBS:-2}" --target generate_corpus engine_bench unbroken_run \
+  >/dev/null
 bin=$build_dir/bench
 # The window run needs the window library; without it the table shows the tools alone.
 have_window=1
@@ -190,7 +199,7 @@ for name in "${names[@]}"; do
 done
 
 # Targets for the full corpora: ours/wc, ours/rg, peak MiB (the loop gap target is 50 ms).
-declare -A target_wc=([web]=3 [dense]=15 [noat]=2.5 [long]=5)
+declare -A target_wc=([web]=2.5 [dense]=15 [noat]=2.5 [long]=5)
 declare -A target_rg=([web]=0.6 [dense]=0.75 [noat]=- [long]=1)
 declare -A target_rss=([web]=150 [dense]=500 [noat]=100 [long]=400)
 target_wc[dump]=- target_rg[dump]=0.75 target_rss[dump]=1024
@@ -233,4 +242,39 @@ if [ "$engine" -eq 1 ]; then
   note "engine benchmark"
   "$bin/engine_bench" --corpus_dir="$corpus_dir" \
     --benchmark_filter="/($(tr , '|' <<<"$corpora"))/"
+  # The counting pass alone against wc -l, which reads the file once too (target <= 1.2).
+  echo
+  note "counting pass, $wc_runs runs"
+  csv=$(mktemp)
+  "$bin/engine_bench" --corpus_dir="$corpus_dir" \
+    --benchmark_filter="CountingPass/($(tr , '|' <<<"$corpora"))/" \
+    --benchmark_repetitions="$wc_runs" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null
+  printf "%-6s %14s %9s %16s\n" corpus "counting pass" "wc -l" "counting pass/wc"
+  for name in "${names[@]}"; do
+    counting_s=$(awk -F, -v n="\"CountingPass/$name/real_time_median\"" \
+      '$1 == n { print $3 / 1000 }' "$csv")  # milliseconds in the file
+    [ -n "$counting_s" ] || continue
+    printf "%-6s %14s %9s %16s\n" "$name" "$(printf '%.3f s' "$counting_s")" \
+      "$(printf '%.3f s' "${res_wc[$name]}")" "$(ratio "$counting_s" "${res_wc[$name]}")"
+  done
+  echo "medians; target <= 1.2"
+  rm -f "$csv"
+fi
+
+if [ "$unbroken" -eq 1 ]; then
+  echo
+  fmt_u="%-7s %9s %10s %12s %10s %10s %14s\n"
+  printf "$fmt_u" "no LF" size "ours" "making bytes" "peak RSS" addresses "results bytes"
+  for kind in zeros random; do
+    note "unbroken $kind: ours, $unbroken_size"
+    line=$("$bin/unbroken_run" "$kind" --size "$unbroken_size")
+    printf "$fmt_u" "$kind" "$(awk -v b="$(field bytes <<<"$line")" 'BEGIN { printf "%.0f MiB", b / 1048576 }')" \
+      "$(awk -v m="$(field run_ms <<<"$line")" 'BEGIN { printf "%.3f s", m / 1000 }')" \
+      "$(awk -v m="$(field generate_ms <<<"$line")" 'BEGIN { printf "2 x %.3f s", m / 1000 }')" \
+      "$(awk -v k="$(field peak_rss_kib <<<"$line")" 'BEGIN { printf "%.0f MiB", k / 1024 }')" \
+      "$(field addresses <<<"$line")" "$(field results_bytes <<<"$line")"
+  done
+  echo "the engine's whole run, both passes, over bytes made as they are read (their making is"
+  echo "part of ours); target: peak RSS <= 64 MiB plus the results text"
 fi

@@ -1,12 +1,15 @@
 // The line reader over arbitrary bytes against a plain split: LF, CR LF and a lone CR end a
-// line, a last line without a terminator counts, an empty input has no line. Three readers go
-// over the same bytes: one reads every line, one skips every line (the counting pass), and one
-// mixes the two, since skipping hands out lines it has counted ahead and a read after skips
-// must pick up exactly where they end.
+// line, a last line without a terminator counts, an empty input has no line. Four readers go
+// over the same bytes: one reads every line, one counts them (the counting pass), one mixes
+// reads, skips and a count of the rest, and one hands every line over in pieces cut at block
+// borders to the per-line scan, whose hook calls and results must be those of the plain
+// reference scanning the whole lines.
 //
-// Input: byte 0 the block size (bits 0-5: 1 to 64; bit 7: the default, large block), byte 1
-// the most the source hands out per read (bit 7 set: bits 0-6 plus one; clear: all that is
-// asked), byte 2 the pattern of skips (1) and reads (0) of the mixed reader, the rest the bytes.
+// Input: byte 0 the block size (bits 0-5: 1 to 64; bit 7: the default, large block; bit 6:
+// every seventh stop test of the scan answers true), byte 1 the most the source hands out per
+// read (bit 7 set: bits 0-6 plus one; clear: all that is asked), byte 2 the pattern of skips
+// (1) and reads (0) of the mixed reader, which counts the rest once the pattern's bit 7 comes
+// up, the rest the bytes.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,8 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "address_recognition.h"
 #include "byte_source.h"
 #include "line_reader.h"
+#include "recording_hooks.h"
+#include "reference_scan.h"
+#include "results_text.h"
 
 namespace {
 
@@ -69,6 +76,102 @@ std::vector<std::string> referenceLines(std::string_view bytes) {
     std::abort();
 }
 
+void checkReading(quarnel::LineReader reader, const std::vector<std::string>& expected) {
+    std::size_t n = 0;
+    for (; !reader.atEnd(); ++n) {
+        if (n == expected.size()) fail("reading: a line too many", n, reader.readLine(), "");
+        const std::string_view line = reader.readLine();
+        if (line != expected[n]) fail("reading", n, line, expected[n]);
+    }
+    if (n != expected.size()) fail("reading: lines missing", n, "", expected[n]);
+}
+
+void checkCounting(quarnel::LineReader counter, const std::vector<std::string>& expected) {
+    const std::uint64_t counted = counter.countLines();
+    if (counted != expected.size()) {
+        fail("counting", counted, std::to_string(counted), std::to_string(expected.size()));
+    }
+}
+
+// Reads and skips lines by the pattern, and counts the rest where the pattern's bit 7 comes up.
+void checkMixing(quarnel::LineReader mixed, const std::vector<std::string>& expected,
+                 std::uint8_t skipPattern) {
+    std::size_t n = 0;
+    for (; !mixed.atEnd(); ++n) {
+        if (n == expected.size()) fail("mixing: a line too many", n, "", "");
+        const bool skip = ((skipPattern >> (n % 8)) & 1) != 0;
+        if (n % 8 == 7 && skip) {
+            const std::uint64_t rest = mixed.countLines();
+            if (rest != expected.size() - n) {
+                fail("mixing: counting the rest", n, std::to_string(rest),
+                     std::to_string(expected.size() - n));
+            }
+            return;
+        }
+        if (skip) {
+            mixed.skipLine();
+        } else {
+            const std::string_view line = mixed.readLine();
+            if (line != expected[n]) fail("mixing", n, line, expected[n]);
+        }
+    }
+    if (n != expected.size()) fail("mixing: lines missing", n, "", expected[n]);
+}
+
+std::string joinEvents(const std::vector<std::string>& events) {
+    std::string joined;
+    for (const std::string& event : events) joined += event + "; ";
+    return joined;
+}
+
+// Scans every line as the reader hands it over, in pieces, and compares each line's outcome
+// with the reference scanning the whole line.
+void checkScanInPieces(quarnel::LineReader reader, const std::vector<std::string>& expected,
+                       std::size_t blockSize, bool stops) {
+    quarnel::ResultsText found;
+    std::string plainFound;
+    std::int64_t mailCtr = 0;
+    std::int64_t plainCtr = 0;
+    RecordingHooks hooks;
+    RecordingHooks plainHooks;
+    for (std::size_t k = 0; k < 8 * (expected.size() + 1); ++k) {
+        hooks.stopAnswers.push_back(stops && k % 7 == 6);
+    }
+    plainHooks.stopAnswers = hooks.stopAnswers;
+    const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
+                                 [&] { plainHooks.pumpEvents(); },
+                                 [&](std::int64_t c) { plainHooks.candDone(c); }};
+    for (std::size_t n = 0; !reader.atEnd(); ++n) {
+        if (n == expected.size()) fail("scanning: a line too many", n, "", "");
+        quarnel::LineScan scan(",", found, mailCtr, hooks);
+        std::string line;
+        bool stopped = false;
+        for (bool ends = false; !ends;) {
+            const quarnel::LineReader::Piece piece = reader.readPiece();
+            if (piece.text.size() > blockSize) fail("scanning: a piece over a block", n, "", "");
+            line += piece.text;
+            ends = piece.endsLine;
+            if (!stopped) stopped = ends ? scan.finish(piece.text) : scan.add(piece.text);
+        }
+        if (line != expected[n]) fail("scanning: pieces", n, line, expected[n]);
+        const bool plainStopped = reference::scanLine(line, ",", plainFound, plainCtr, plain);
+        if (stopped != plainStopped) {
+            fail("scanning: stopped", n, stopped ? "true" : "false",
+                 plainStopped ? "true" : "false");
+        }
+        if (found.text() != plainFound) fail("scanning: results text", n, found.text(), plainFound);
+        if (mailCtr != plainCtr) {
+            fail("scanning: mailCtr", n, std::to_string(mailCtr), std::to_string(plainCtr));
+        }
+        if (hooks.events != plainHooks.events) {
+            fail("scanning: hook calls", n, joinEvents(hooks.events),
+                 joinEvents(plainHooks.events));
+        }
+        hooks.events.clear();
+        plainHooks.events.clear();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,38 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
     const std::vector<std::string> expected = referenceLines(bytes);
 
+    // One reader at a time, so they all read through the same block.
     auto makeReader = [&] {
         return quarnel::LineReader(std::make_unique<MemorySource>(bytes, maxRead), blockSize);
     };
-
-    quarnel::LineReader reader = makeReader();
-    std::size_t n = 0;
-    for (; !reader.atEnd(); ++n) {
-        if (n == expected.size()) fail("reading: a line too many", n, reader.readLine(), "");
-        const std::string_view line = reader.readLine();
-        if (line != expected[n]) fail("reading", n, line, expected[n]);
-    }
-    if (n != expected.size()) fail("reading: lines missing", n, "", expected[n]);
-
-    quarnel::LineReader counter = makeReader();
-    n = 0;
-    for (; !counter.atEnd(); ++n) {
-        if (n == expected.size()) fail("skipping: a line too many", n, "", "");
-        counter.skipLine();
-    }
-    if (n != expected.size()) fail("skipping: lines missing", n, "", expected[n]);
-
-    quarnel::LineReader mixed = makeReader();
-    n = 0;
-    for (; !mixed.atEnd(); ++n) {
-        if (n == expected.size()) fail("mixing: a line too many", n, "", "");
-        if ((skipPattern >> (n % 8)) & 1) {
-            mixed.skipLine();
-        } else {
-            const std::string_view line = mixed.readLine();
-            if (line != expected[n]) fail("mixing", n, line, expected[n]);
-        }
-    }
-    if (n != expected.size()) fail("mixing: lines missing", n, "", expected[n]);
+    checkReading(makeReader(), expected);
+    checkCounting(makeReader(), expected);
+    checkMixing(makeReader(), expected, skipPattern);
+    checkScanInPieces(makeReader(), expected, blockSize, (data[0] & 0x40) != 0);
     return 0;
 }

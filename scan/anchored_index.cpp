@@ -24,11 +24,15 @@ std::uint64_t entryPayload(std::uint32_t at, unsigned char tag) {
 std::uint64_t markerPayload(std::uint32_t at, bool columnMade) {
     return kSplitBit | (std::uint64_t{columnMade ? kColumnMade : 0u} << kTagShift) | at;
 }
-std::uint32_t atOf(std::uint64_t payload) { return static_cast<std::uint32_t>(payload); }
+std::uint32_t atOf(std::uint64_t payload) {
+    return static_cast<std::uint32_t>(payload);
+}
 unsigned char tagOf(std::uint64_t payload) {
     return static_cast<unsigned char>((payload >> kTagShift) & 0x7F);
 }
-bool isMarker(std::uint64_t payload) { return (payload & kSplitBit) != 0; }
+bool isMarker(std::uint64_t payload) {
+    return (payload & kSplitBit) != 0;
+}
 
 // The sides are hashed outwards from the "@", one character a step, so a child's hash is its
 // parent's and one step.
@@ -342,8 +346,8 @@ void AnchoredIndex::forEachBelow(const Node& top, Take&& take) const {
             const auto ch = static_cast<unsigned char>(c);
             if (!childChar(ch)) continue;
             if (current.node.v == 0 && split) {
-                Pending child{current.node.leftChild(ch, {}), static_cast<char>(ch) + current.left,
-                              {}};
+                Pending child{
+                    current.node.leftChild(ch, {}), static_cast<char>(ch) + current.left, {}};
                 if (exists(child.node)) pending.push_back(std::move(child));
             }
             Pending child{current.node.rightChild(ch, {}), current.left,
@@ -509,16 +513,15 @@ void AnchoredIndex::split(std::string_view text, const Node& first) const {
 }
 
 void AnchoredIndex::add(std::string_view text, std::size_t at) {
-    const Piece piece(leftOf(text, at), rightOf(text, at, gap_), gap_, leftScratch_,
-                      rightScratch_);
+    const Piece piece(leftOf(text, at), rightOf(text, at, gap_), gap_, leftScratch_, rightScratch_);
     prefetchPath(piece);
     const auto at32 = static_cast<std::uint32_t>(at);
     // An address is usually filed right after it was asked for: that walk is not repeated.
     const bool walked = lastWalk_.isOf(piece.left, piece.right);
     for (std::size_t w = 1;; ++w) {
         const Node node = Node::of(piece, w, 0);
-        const Visit seen =
-            walked && w <= lastWalk_.seen.size() ? lastWalk_.seen[w - 1] : visit(text, node, piece, false);
+        const Visit seen = walked && w <= lastWalk_.seen.size() ? lastWalk_.seen[w - 1]
+                                                                : visit(text, node, piece, false);
         if (!seen.split) {
             file(text, node, at32, seen.held);
             return;

@@ -22,8 +22,8 @@ char* reserve(std::size_t bytes) {
 #ifdef _WIN32
     return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
 #else
-    void* range = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                       -1, 0);
+    void* range =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     return range == MAP_FAILED ? nullptr : static_cast<char*>(range);
 #endif
 }
@@ -44,7 +44,8 @@ GrowingText::~GrowingText() {
 void GrowingText::commit(std::size_t bytes) {
     if (bytes <= committed_) return;
     if (bytes > reserved_) throw std::bad_alloc();
-    const std::size_t target = std::min(reserved_, (bytes + kCommitStep - 1) / kCommitStep * kCommitStep);
+    const std::size_t target =
+        std::min(reserved_, (bytes + kCommitStep - 1) / kCommitStep * kCommitStep);
 #ifdef _WIN32
     if (VirtualAlloc(base_ + committed_, target - committed_, MEM_COMMIT, PAGE_READWRITE) ==
         nullptr) {

@@ -10,23 +10,44 @@
 
 namespace quarnel {
 
-// Splits a byte source into lines at LF, CR LF or a lone CR, reading large blocks and holding
-// no more than the current line plus its block. A last line without a terminator is still a
-// line; an empty source has no line.
+// Splits a byte source into lines at LF, CR LF or a lone CR. A last line without a terminator
+// is still a line; an empty source has no line.
+//
+// It reads into one block, reused from pass to pass, and hands lines out as views into it. A
+// line that runs past the block comes in pieces, one per block, so no line is ever held whole
+// unless a caller asks for it whole.
 class LineReader {
 public:
     static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
 
     explicit LineReader(std::unique_ptr<ByteSource> source,
                         std::size_t blockSize = kDefaultBlockSize);
+    ~LineReader();
+    LineReader(LineReader&&) noexcept;
+    LineReader& operator=(LineReader&&) = delete;
 
     bool atEnd();
-    // The next line without its terminator; valid until the next call on this reader.
+
+    // The lines from here to the end of the source, counted without being read one by one
+    // (the counting pass).
+    std::uint64_t countLines();
+
+    // The next piece of the current line, without the terminator; endsLine is false when the
+    // line goes on in the next piece. Valid until the next call on this reader.
+    struct Piece {
+        std::string_view text;
+        bool endsLine = true;
+    };
+    Piece readPiece();
+
+    // The next line whole, assembled from its pieces when it spans blocks; valid until the
+    // next call on this reader.
     std::string_view readLine();
-    // Skips the next line without assembling it (the counting pass).
+    // Steps over the next line.
     void skipLine();
-    // Skips the whole lines ahead in the current block that do not hold byte (none when the
-    // next line holds it or runs past the block).
+
+    // Steps over the whole lines ahead in the current block that do not hold byte (none when
+    // the next line holds it or runs past the block).
     struct Skipped {
         std::uint64_t lines = 0;
         std::size_t bytes = 0;
@@ -42,13 +63,12 @@ private:
     std::size_t nextTerminator();
     std::size_t nextByte(char byte, std::size_t& cached);
     void consumeTerminator(std::size_t at);
-    std::size_t countTerminators() const;
-    std::size_t countTerminators(std::size_t from, std::size_t to) const;
-    std::size_t pastLastTerminator();
-    void settleSkips();
+    void noteCrAtBlockEnd(std::size_t past);
 
     std::unique_ptr<ByteSource> source_;
     std::size_t blockSize_;
+    // blockSize_ bytes of data and one more, kept no LF, so the terminator count may look one
+    // byte past the data.
     std::unique_ptr<char[]> block_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
@@ -58,12 +78,7 @@ private:
     // not make each line search for the other all over again.
     std::size_t lfAt_ = kUnknown;
     std::size_t crAt_ = kUnknown;
-    std::string spanning_;  // a line that crosses blocks, assembled
-    // skipLine counts a whole block at once and hands the lines out one by one; readLine
-    // rewinds to skipsFrom_ and steps over the lines handed out.
-    std::uint64_t skipsLeft_ = 0;
-    std::uint64_t skipsHanded_ = 0;
-    std::size_t skipsFrom_ = 0;
+    std::string spanning_;  // a line that crosses blocks, assembled for readLine
 };
 
 }  // namespace quarnel

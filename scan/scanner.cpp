@@ -46,6 +46,18 @@ private:
     std::size_t lines_ = 0;
 };
 
+// Scans the next line a piece at a time as the reader hands it over, so a line that spans
+// blocks is never held whole. True when the scan stopped on request.
+bool scanPieces(LineReader& reader, LineScan& scan, OfferCadence& cadence, Surface& surface) {
+    for (;;) {
+        const LineReader::Piece piece = reader.readPiece();
+        // Offered before the piece is scanned: the first stop test then sees a stop given here.
+        if (cadence.due(piece.text.size())) surface.offerEvents();
+        if (piece.endsLine) return scan.finish(piece.text);
+        if (scan.add(piece.text)) return true;
+    }
+}
+
 // Counts the active runs, nested starts included, however a run ends.
 class RunDepth {
 public:
@@ -100,11 +112,10 @@ void Scanner::scanMailAdd(std::string_view sepVal) {
 
 void Scanner::progInit(std::size_t fCtr) {
     surface_.setProgressShown(true);
-    std::int64_t count = 0;
     slots_.open(FileSlots::kCountSlot, fileNames_.entry(fCtr), [this] { surface_.offerEvents(); });
     // Held for the whole pass: the window may run handlers at each block.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kCountSlot);
-    for (; !reader->atEnd(); ++count) reader->skipLine();
+    const auto count = static_cast<std::int64_t>(reader->countLines());
     surface_.setProgressMaximum(count);
     slots_.close(FileSlots::kCountSlot);
 }
@@ -136,7 +147,7 @@ bool Scanner::lastEntryBlank() const {
 bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr,
                         ScanHooks& hooks) {
     // Offered at every block too, so a line that spans many blocks does not keep the window
-    // waiting while it is gathered.
+    // waiting while it is read.
     slots_.open(FileSlots::kScanSlot, fileNames_.entry(i), [this] { surface_.offerEvents(); });
     std::int64_t lineCtr = 0;
     bool stopped = false;
@@ -162,15 +173,14 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
         // are stepped over a block at a time after the stop test above.
         const LineReader::Skipped plain = reader->skipLinesWithout('@');
         if (plain.lines > 0) {
-            for (std::uint64_t k = 0; k < plain.lines; ++k) surface_.setLineCounter(++lineCtr);
+            surface_.setLineCounters(lineCtr + 1, lineCtr + static_cast<std::int64_t>(plain.lines));
+            lineCtr += static_cast<std::int64_t>(plain.lines);
             if (cadence.due(plain.bytes, plain.lines)) surface_.offerEvents();
             continue;
         }
         surface_.setLineCounter(++lineCtr);
-        const std::string_view line = reader->readLine();
-        // Offered before scanLine, whose first stop test then sees a stop given here.
-        if (cadence.due(line.size())) surface_.offerEvents();
-        if (scanLine(line, sepVal, foundMails_, mailCtr, hooks)) {
+        LineScan scan(sepVal, foundMails_, mailCtr, hooks);
+        if (scanPieces(*reader, scan, cadence, surface_)) {
             stopped = true;
             break;
         }

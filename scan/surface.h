@@ -43,6 +43,12 @@ public:
         setStatus(std::to_string(lineCtr));
     }
 
+    // The lines first to last, stepped over together with nothing offered to the window
+    // between them: one setLineCounter each, which a window may fold into the last.
+    virtual void setLineCounters(std::int64_t first, std::int64_t last) {
+        for (std::int64_t lineCtr = first; lineCtr <= last; ++lineCtr) setLineCounter(lineCtr);
+    }
+
     // A modal box with a single OK button; returns when dismissed. An empty title shows the
     // application title.
     virtual void showMessage(std::string_view text, std::string_view title, BoxIcon icon) = 0;

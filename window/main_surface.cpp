@@ -86,6 +86,11 @@ void Main::setLineCounter(std::int64_t lineCtr) {
     showPendingWritesUnlessRunning();
 }
 
+// Nothing is shown between lines stepped over together, so the last one stands for them all.
+void Main::setLineCounters(std::int64_t, std::int64_t last) {
+    setLineCounter(last);
+}
+
 void Main::setResults(std::string_view text) {
     txtDisplayBox_->setResults(text);
 }

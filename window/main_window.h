@@ -48,6 +48,7 @@ public:
     void setProgressValue(std::int64_t value) override;
     void setTitleCount(std::int64_t mailCtr) override;
     void setLineCounter(std::int64_t lineCtr) override;
+    void setLineCounters(std::int64_t first, std::int64_t last) override;
     void setResults(std::string_view text) override;
 
     void showMessage(std::string_view text, std::string_view title, BoxIcon icon) override;

@@ -1,5 +1,5 @@
-// Where the engine spends its time on each corpus, without any window: the counting pass,
-// reading lines, and reading plus scanning them with hooks that do nothing.
+// Where the engine spends its time on each corpus, without any window: the counting pass alone,
+// and the whole run (counting pass and scan) with a surface that only keeps the results.
 //
 // usage: engine_bench --corpus_dir=DIR [benchmark flags]
 // Benchmarks are made for each of web.txt, dense.txt, noat.txt, long.txt and dump.txt found in DIR
@@ -14,21 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "address_recognition.h"
 #include "byte_source.h"
+#include "file_slots.h"
 #include "line_reader.h"
-#include "results_text.h"
-#include "scan_hooks.h"
+#include "quiet_surface.h"
+#include "scanner.h"
 
 namespace {
-
-class NoHooks final : public quarnel::ScanHooks {
-public:
-    bool chkStop() override { return false; }
-    void pumpEvents() override {}
-    void pumpEvents(std::uint64_t) override {}
-    void candDone(std::int64_t) override {}
-};
 
 void setBytes(benchmark::State& state, const std::string& path) {
     state.SetBytesProcessed(state.iterations() *
@@ -39,44 +31,25 @@ void countingPass(benchmark::State& state, const std::string& path) {
     std::uint64_t lines = 0;
     for (auto _ : state) {
         quarnel::LineReader reader(quarnel::openFileSource(path));
-        lines = 0;
-        while (!reader.atEnd()) {
-            reader.skipLine();
-            ++lines;
-        }
+        lines = reader.countLines();
         benchmark::DoNotOptimize(lines);
     }
     setBytes(state, path);
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-void readLines(benchmark::State& state, const std::string& path) {
-    std::uint64_t bytes = 0;
+// Both passes as a run makes them, with a surface that only keeps the results.
+void wholeRun(benchmark::State& state, const std::string& path) {
+    quarnel::bench::QuietSurface surface;
+    quarnel::FileSlots slots;
+    quarnel::Scanner scanner(surface, slots);
+    surface.source = path;
     for (auto _ : state) {
-        quarnel::LineReader reader(quarnel::openFileSource(path));
-        bytes = 0;
-        while (!reader.atEnd()) bytes += reader.readLine().size();
-        benchmark::DoNotOptimize(bytes);
+        scanner.startStop();
+        benchmark::DoNotOptimize(surface.resultsBytes);
     }
     setBytes(state, path);
-}
-
-void scanLines(benchmark::State& state, const std::string& path) {
-    NoHooks hooks;
-    std::int64_t mailCtr = 0;
-    std::size_t resultsSize = 0;
-    for (auto _ : state) {
-        quarnel::LineReader reader(quarnel::openFileSource(path));
-        quarnel::ResultsText foundMails;
-        mailCtr = 0;
-        while (!reader.atEnd())
-            quarnel::scanLine(reader.readLine(), ",", foundMails, mailCtr, hooks);
-        resultsSize = foundMails.size();
-        benchmark::DoNotOptimize(resultsSize);
-    }
-    setBytes(state, path);
-    state.counters["addresses"] = static_cast<double>(mailCtr);
-    state.counters["results_bytes"] = static_cast<double>(resultsSize);
+    state.counters["results_bytes"] = static_cast<double>(surface.resultsBytes);
 }
 
 // Takes --corpus_dir=DIR out of the arguments so the benchmark library does not see it.
@@ -112,9 +85,7 @@ int main(int argc, char** argv) {
         if (!std::filesystem::exists(path)) continue;
         for (const auto& [label, body] :
              std::vector<std::pair<std::string, void (*)(benchmark::State&, const std::string&)>>{
-                 {"CountingPass", countingPass},
-                 {"ReadLines", readLines},
-                 {"ScanLines", scanLines}}) {
+                 {"CountingPass", countingPass}, {"WholeRun", wholeRun}}) {
             benchmark::RegisterBenchmark((label + "/" + name).c_str(), body, path)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recording_hooks.h"
@@ -24,10 +25,44 @@ std::string scanOne(const std::string& line, const std::string& sep = ",") {
     return std::string(found.text());
 }
 
+// The line handed to a LineScan in pieces cut at the given places.
+bool scanInPieces(std::string_view line, const std::vector<std::size_t>& cuts, ResultsText& found,
+                  std::int64_t& mailCtr, RecordingHooks& hooks) {
+    quarnel::LineScan scan(",", found, mailCtr, hooks);
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        if (scan.add(line.substr(from, cut - from))) return true;
+        from = cut;
+    }
+    return scan.finish(line.substr(from));
+}
+
+// Ways to cut a line of size bytes: once at every place (the ends included, giving an empty
+// piece), and into single bytes.
+std::vector<std::vector<std::size_t>> cutsOf(std::size_t size) {
+    std::vector<std::vector<std::size_t>> ways;
+    for (std::size_t at = 0; at <= size; ++at) ways.push_back({at});
+    std::vector<std::size_t> everyByte;
+    for (std::size_t at = 1; at < size; ++at) everyByte.push_back(at);
+    ways.push_back(everyByte);
+    return ways;
+}
+
 class ScanLineCases : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ScanLineCases, GivesTheResultsText) {
     EXPECT_EQ(scanOne(GetParam().line), GetParam().results) << "line: " << GetParam().line;
+}
+
+TEST_P(ScanLineCases, GivesTheSameResultsTextInPiecesCutAnywhere) {
+    for (const std::vector<std::size_t>& cuts : cutsOf(GetParam().line.size())) {
+        ResultsText found;
+        std::int64_t mailCtr = 0;
+        RecordingHooks hooks;
+        EXPECT_FALSE(scanInPieces(GetParam().line, cuts, found, mailCtr, hooks));
+        EXPECT_EQ(found.text(), GetParam().results)
+            << "line: " << GetParam().line << ", first cut at " << cuts.front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,6 +139,18 @@ TEST_P(ScanLineHookOrder, CallsTheHooksInOrder) {
     hooks.stopAnswers = GetParam().stopAnswers;
     EXPECT_EQ(quarnel::scanLine(GetParam().line, ",", found, mailCtr, hooks), GetParam().stopped);
     EXPECT_EQ(hooks.events, GetParam().events);
+}
+
+TEST_P(ScanLineHookOrder, CallsTheSameHooksInPiecesCutAnywhere) {
+    for (const std::vector<std::size_t>& cuts : cutsOf(GetParam().line.size())) {
+        ResultsText found;
+        std::int64_t mailCtr = 0;
+        RecordingHooks hooks;
+        hooks.stopAnswers = GetParam().stopAnswers;
+        EXPECT_EQ(scanInPieces(GetParam().line, cuts, found, mailCtr, hooks), GetParam().stopped);
+        EXPECT_EQ(hooks.events, GetParam().events)
+            << "line: " << GetParam().line << ", first cut at " << cuts.front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

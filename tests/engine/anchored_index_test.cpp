@@ -50,11 +50,11 @@ TEST(AnchoredIndex, FindsSuffixAtPrefixPiecesOfOneAddress) {
         const char* right;
         bool found;
     };
-    for (const Case& c : {Case{"e", "mail", true}, Case{"ann.lee", "mail.example", true},
-                          Case{"lee", "web.de", true}, Case{"lee", "", true},
-                          Case{"nlee", "web", true}, Case{"nlee", "web.", false},
-                          Case{"xnlee", "web", false}, Case{"Lee", "web", false},
-                          Case{"e", "x", false}, Case{"ann.lee", "mail.examplex", false}}) {
+    for (const Case& c :
+         {Case{"e", "mail", true}, Case{"ann.lee", "mail.example", true},
+          Case{"lee", "web.de", true}, Case{"lee", "", true}, Case{"nlee", "web", true},
+          Case{"nlee", "web.", false}, Case{"xnlee", "web", false}, Case{"Lee", "web", false},
+          Case{"e", "x", false}, Case{"ann.lee", "mail.examplex", false}}) {
         EXPECT_EQ(list.contains(c.left, c.right), c.found) << c.left << "@" << c.right;
     }
 }

@@ -12,6 +12,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "idle_checks.h"
@@ -76,6 +77,38 @@ private:
     std::size_t left_;
     std::function<void()> fault_;
 };
+
+// Hands on the bytes of a file and, once the first block is out, runs change (which may
+// change the file under the reader).
+class ChangingSource final : public quarnel::ByteSource {
+public:
+    ChangingSource(std::unique_ptr<quarnel::ByteSource> file, std::function<void()> change)
+        : file_(std::move(file)), change_(std::move(change)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t got = file_->read(buffer, size);
+        if (change_) std::exchange(change_, nullptr)();
+        return got;
+    }
+
+private:
+    std::unique_ptr<quarnel::ByteSource> file_;
+    std::function<void()> change_;
+};
+
+// The lines a reader finds in bytes: one for every LF and every CR that no LF follows, and
+// one for bytes after the last of them.
+std::int64_t linesIn(const std::string& bytes) {
+    std::int64_t lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    const bool open = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
+    return lines + (open ? 1 : 0);
+}
 
 class BadInputTest : public ::testing::Test {
 protected:
@@ -241,6 +274,24 @@ TEST_F(BadInputTest, OneHugeLine) {
     expectIdle(summary(1, 4));
 }
 
+// A huge line is scanned as its blocks come. A stop given during the walk over a candidate that
+// crosses a block border still lets that candidate be judged; the rest of the line and the
+// next file are left alone.
+TEST_F(BadInputTest, StopInsideAHugeLineEndsTheRunAfterTheCandidateBeingWalked) {
+    constexpr std::size_t kBlock = quarnel::LineReader::kDefaultBlockSize;
+    {
+        std::ofstream out(dir_ / "huge.txt", std::ios::binary);
+        out << std::string(kBlock - 6, ';') << " across@block.net " << std::string(kBlock, ';')
+            << " later@line.org " << std::string(kBlock, ';');
+    }
+    surface.onPump(1, [this] { scanner.startStop(); });
+    clickWith(pathOf("huge.txt") + "," + kOne);
+    EXPECT_EQ(surface.results, "across@block.net");
+    EXPECT_EQ(surface.argsOf("setProgressMaximum"), Calls{"1"});
+    EXPECT_TRUE(surface.messages().empty());
+    expectIdle(summary(2, 1));
+}
+
 TEST_F(BadInputTest, FileReplacedAfterItsCountScansTheBytesNowThere) {
     struct Case {
         std::string name;
@@ -287,6 +338,68 @@ TEST_F(BadInputTest, FileReplacedAfterItsCountScansTheBytesNowThere) {
         if (!values.empty()) {
             EXPECT_EQ(values.back(), std::to_string(c.read));
         }
+        EXPECT_EQ(surface.results, c.results);
+        EXPECT_TRUE(surface.messages().empty());
+        expectIdle(summary(1, mailsIn(c.results)));
+    }
+}
+
+// A file is read a block at a time by both passes; here it changes after the first block of
+// one of them. Each pass reads what the file holds as it reads: a file cut short ends where it
+// now ends, even inside a line; a file that grows is read on to its new end; a file replaced
+// by a new one is read on from the old one, which the pass holds open.
+TEST_F(BadInputTest, FileChangedWhileAPassReadsItScansWhatWasRead) {
+    constexpr std::size_t kBlock = quarnel::LineReader::kDefaultBlockSize;
+    const std::string first = "first@one.com\n";
+    std::string content = first;
+    // Lines of 35 bytes ended by CR LF, so the block's end falls inside one.
+    while (content.size() < kBlock + kBlock / 2) content += "no address here, just a few words\r\n";
+    content += "last@two.com\n";
+    const std::string grown = "grown@three.net\n";
+    const fs::path file = dir_ / "changing.txt";
+
+    const auto truncate = [&] { fs::resize_file(file, first.size()); };
+    const auto grow = [&] { std::ofstream(file, std::ios::binary | std::ios::app) << grown; };
+    const auto replace = [&] {
+        writeFile(dir_ / "saved.txt", "new@four.org\n");
+        fs::rename(dir_ / "saved.txt", file);
+    };
+    struct Case {
+        std::string name;
+        int pass;  // 1: the counting pass, 2: the scan
+        std::function<void()> change;
+        std::int64_t counted;
+        std::int64_t read;
+        std::string results;
+    };
+    const std::int64_t all = linesIn(content);
+    const std::int64_t firstBlock = linesIn(content.substr(0, kBlock));
+    const std::vector<Case> cases = {
+        {"truncated while counted", 1, truncate, firstBlock, 1, "first@one.com"},
+        {"truncated while scanned", 2, truncate, all, firstBlock, "first@one.com"},
+        {"grown while counted", 1, grow, all + 1, all + 1,
+         "first@one.com,last@two.com,grown@three.net"},
+        {"grown while scanned", 2, grow, all, all + 1,
+         "first@one.com,last@two.com,grown@three.net"},
+        {"replaced while counted", 1, replace, all, 1, "new@four.org"},
+        {"replaced while scanned", 2, replace, all, all, "first@one.com,last@two.com"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, content);
+        int opens = 0;
+        slots.setOpener([&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+            auto source = quarnel::openFileSource(path);
+            if (++opens != c.pass) return source;
+            return std::make_unique<ChangingSource>(std::move(source), c.change);
+        });
+        surface.calls.clear();
+        clickWith(file.string());
+        EXPECT_EQ(opens, 2);
+        EXPECT_EQ(surface.argsOf("setProgressMaximum"), Calls{std::to_string(c.counted)});
+        const Calls values = surface.argsOf("setProgressValue");
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(c.read));
+        EXPECT_EQ(values.back(), std::to_string(c.read));
         EXPECT_EQ(surface.results, c.results);
         EXPECT_TRUE(surface.messages().empty());
         expectIdle(summary(1, mailsIn(c.results)));

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "address_recognition.h"
 #include "recording_hooks.h"
@@ -76,6 +79,70 @@ TEST(Equivalence, FastScanMatchesTheReferenceOnRandomLines) {
                                          [&](std::int64_t c) { plainHooks.candDone(c); }};
 
             const bool fastStopped = quarnel::scanLine(line, sep, fastFound, fastCtr, fastHooks);
+            const bool plainStopped = reference::scanLine(line, sep, plainFound, plainCtr, plain);
+
+            ASSERT_EQ(fastStopped, plainStopped) << "line: " << line;
+            ASSERT_EQ(fastFound.text(), plainFound) << "line: " << line;
+            ASSERT_EQ(fastCtr, plainCtr) << "line: " << line;
+            ASSERT_EQ(fastHooks.events, plainHooks.events) << "line: " << line;
+        }
+    }
+}
+
+// Cuts a line into pieces at random places: empty pieces, single bytes and long stretches, so
+// piece borders fall inside runs, next to "@" and at the line's ends.
+std::vector<std::string_view> randomPieces(std::string_view line, std::mt19937_64& rng) {
+    std::vector<std::string_view> pieces;
+    std::uniform_int_distribution<int> shape(0, 9);
+    while (!line.empty()) {
+        const int s = shape(rng);
+        const std::size_t most = s == 0 ? 0 : s < 5 ? 1 : s < 8 ? 4 : line.size();
+        const std::size_t size =
+            std::uniform_int_distribution<std::size_t>(0, std::min(most, line.size()))(rng);
+        pieces.push_back(line.substr(0, size));
+        line.remove_prefix(size);
+    }
+    return pieces;
+}
+
+// Lines with long runs of address characters too, so a candidate spans many pieces.
+std::string randomLongLine(std::mt19937_64& rng) {
+    std::string line;
+    std::uniform_int_distribution<int> parts(1, 6);
+    std::uniform_int_distribution<int> runLength(0, 300);
+    for (int n = parts(rng); n > 0; --n) {
+        line += randomLine(rng);
+        line += std::string(static_cast<std::size_t>(runLength(rng)), 'a');
+    }
+    return line;
+}
+
+TEST(Equivalence, ScanInPiecesMatchesTheReferenceAcrossPieceBorders) {
+    std::mt19937_64 rng(20261216);
+    constexpr int kRuns = 2'000;
+    constexpr int kLinesPerRun = 20;
+    std::bernoulli_distribution crlf(0.2), mayStop(0.1), longLine(0.3);
+    for (int run = 0; run < kRuns; ++run) {
+        const std::string sep = crlf(rng) ? "\r\n" : ",";
+        quarnel::ResultsText fastFound;
+        std::string plainFound;
+        std::int64_t fastCtr = 0, plainCtr = 0;
+        for (int i = 0; i < kLinesPerRun; ++i) {
+            const std::string line = longLine(rng) ? randomLongLine(rng) : randomLine(rng);
+            const std::vector<std::string_view> pieces = randomPieces(line, rng);
+            RecordingHooks fastHooks = hooksAnswering(rng, mayStop(rng));
+            RecordingHooks plainHooks;
+            plainHooks.stopAnswers = fastHooks.stopAnswers;
+            const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
+                                         [&] { plainHooks.pumpEvents(); },
+                                         [&](std::int64_t c) { plainHooks.candDone(c); }};
+
+            quarnel::LineScan scan(sep, fastFound, fastCtr, fastHooks);
+            bool fastStopped = false;
+            for (std::size_t k = 0; k + 1 < pieces.size() && !fastStopped; ++k) {
+                fastStopped = scan.add(pieces[k]);
+            }
+            if (!fastStopped) fastStopped = scan.finish(pieces.empty() ? "" : pieces.back());
             const bool plainStopped = reference::scanLine(line, sep, plainFound, plainCtr, plain);
 
             ASSERT_EQ(fastStopped, plainStopped) << "line: " << line;

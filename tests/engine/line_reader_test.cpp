@@ -93,6 +93,41 @@ TEST_P(LineSplitting, ReadsTheSameLinesFromShortReads) {
     EXPECT_EQ(readAll(reader), expected());
 }
 
+// A line longer than a block comes in pieces of at most a block: no line is held whole.
+TEST_P(LineSplitting, ReadsEachLineInPiecesOfAtMostABlock) {
+    for (const std::size_t maxChunk : {SIZE_MAX, std::size_t{3}}) {
+        LineReader reader = makeReader(maxChunk);
+        std::vector<std::string> lines;
+        while (!reader.atEnd()) {
+            std::string line;
+            for (bool ends = false; !ends;) {
+                const LineReader::Piece piece = reader.readPiece();
+                EXPECT_LE(piece.text.size(), std::get<1>(GetParam()));
+                // Only a line's last piece may be empty (an empty line, or the end of the source).
+                if (!piece.endsLine) {
+                    EXPECT_FALSE(piece.text.empty());
+                }
+                line += piece.text;
+                ends = piece.endsLine;
+            }
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, expected()) << "reads of at most " << maxChunk;
+    }
+}
+
+// The counting pass counts what is left from wherever the reader stands.
+TEST_P(LineSplitting, CountsTheLinesLeftAfterAnyNumberRead) {
+    for (std::size_t read = 0; read <= expected().size(); ++read) {
+        LineReader reader = makeReader();
+        for (std::size_t k = 0; k < read; ++k) reader.readLine();
+        EXPECT_EQ(reader.countLines(), expected().size() - read) << read << " read first";
+        EXPECT_TRUE(reader.atEnd());
+    }
+    LineReader shortReads = makeReader(3);
+    EXPECT_EQ(shortReads.countLines(), expected().size()) << "from short reads";
+}
+
 TEST_P(LineSplitting, SkipsAsManyLinesAsItReads) {
     LineReader reader = makeReader();
     std::size_t count = 0;
@@ -166,8 +201,7 @@ TEST(LineReader, CountsManyLinesAcrossBlocksLikeItReadsThem) {
     }
     for (const std::size_t blockSize : {5, 64, 1000}) {
         LineReader counter(std::make_unique<StringSource>(input), blockSize);
-        std::size_t counted = 0;
-        for (; !counter.atEnd(); ++counted) counter.skipLine();
+        const std::uint64_t counted = counter.countLines();
         LineReader reader(std::make_unique<StringSource>(input), blockSize);
         const std::vector<std::string> read = readAll(reader);
         EXPECT_EQ(counted, lines) << "block " << blockSize;

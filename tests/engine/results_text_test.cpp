@@ -92,7 +92,8 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchBeforeAndAfterIndexing) {
     ResultsText found;
     std::string plain;
     for (int round = 0; round < 4000; ++round) {
-        const std::string address = round % 3 == 0 ? word(rng() % 8) : word(rng() % 6) + "@" + word(rng() % 6);
+        const std::string address =
+            round % 3 == 0 ? word(rng() % 8) : word(rng() % 6) + "@" + word(rng() % 6);
         if (!found.contains(address)) {
             found.add(address, ",");
             plain = found.text();
