@@ -16,27 +16,33 @@ bool isTerminatorByte(char c) {
 
 // One block kept for the next reader: the counting pass and the scan of a file, and the files
 // of a run after it, read through the same memory instead of faulting in a fresh block each
-// time. Constant-initialised, so it outlives every reader held by other objects of static
-// storage (the program's file slots) and can take their blocks back at exit.
+// time. Never destroyed, so it outlives every reader held by other objects of static storage
+// (the program's file slots) and can take their blocks back at exit.
 struct SpareBlock {
     std::mutex mutex;
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
 };
-constinit SpareBlock spareBlock;
+
+SpareBlock& spareBlock() {
+    static SpareBlock* const block = new SpareBlock;
+    return *block;
+}
 
 std::unique_ptr<char[]> takeBlock(std::size_t size) {
+    SpareBlock& spare = spareBlock();
     {
-        const std::lock_guard<std::mutex> lock(spareBlock.mutex);
-        if (spareBlock.bytes && spareBlock.size == size) return std::move(spareBlock.bytes);
+        const std::lock_guard<std::mutex> lock(spare.mutex);
+        if (spare.bytes && spare.size == size) return std::move(spare.bytes);
     }
     return std::make_unique_for_overwrite<char[]>(size);
 }
 
 void giveBackBlock(std::unique_ptr<char[]> bytes, std::size_t size) {
-    const std::lock_guard<std::mutex> lock(spareBlock.mutex);
-    spareBlock.bytes = std::move(bytes);
-    spareBlock.size = size;
+    SpareBlock& spare = spareBlock();
+    const std::lock_guard<std::mutex> lock(spare.mutex);
+    spare.bytes = std::move(bytes);
+    spare.size = size;
 }
 
 }  // namespace

@@ -360,9 +360,16 @@ TEST_F(BadInputTest, FileChangedWhileAPassReadsItScansWhatWasRead) {
 
     const auto truncate = [&] { fs::resize_file(file, first.size()); };
     const auto grow = [&] { std::ofstream(file, std::ios::binary | std::ios::app) << grown; };
+    // As an editor saves; on Windows, which lets no program replace a file another holds
+    // open, by moving the open file aside first.
     const auto replace = [&] {
-        writeFile(dir_ / "saved.txt", "new@four.org\n");
-        fs::rename(dir_ / "saved.txt", file);
+        if (kOnWindows) {
+            fs::rename(file, dir_ / "changing.bak");
+            writeFile(file, "new@four.org\n");
+        } else {
+            writeFile(dir_ / "saved.txt", "new@four.org\n");
+            fs::rename(dir_ / "saved.txt", file);
+        }
     };
     struct Case {
         std::string name;
@@ -394,7 +401,7 @@ TEST_F(BadInputTest, FileChangedWhileAPassReadsItScansWhatWasRead) {
             return std::make_unique<ChangingSource>(std::move(source), c.change);
         });
         surface.calls.clear();
-        clickWith(file.string());
+        clickWith(utf8(file));
         EXPECT_EQ(opens, 2);
         EXPECT_EQ(surface.argsOf("setProgressMaximum"), Calls{std::to_string(c.counted)});
         const Calls values = surface.argsOf("setProgressValue");
