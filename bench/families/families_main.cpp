@@ -16,7 +16,7 @@
 
 namespace {
 
-using quarnel::bench::FamilySpec;
+using quarnel::bench::FamilyEntry;
 using quarnel::bench::RunOptions;
 using quarnel::bench::RunResult;
 
@@ -62,7 +62,7 @@ Settings parseArguments(int argc, char** argv) {
             continue;
         }
         if (option == "--list") {
-            for (const FamilySpec& f : quarnel::bench::lineFamilies()) {
+            for (const FamilyEntry& f : quarnel::bench::lineFamilies()) {
                 std::printf("%-12s %.*s\n", std::string(f.name).c_str(),
                             static_cast<int>(f.attacks.size()), f.attacks.data());
             }
@@ -94,9 +94,9 @@ Settings parseArguments(int argc, char** argv) {
     return settings;
 }
 
-std::vector<const FamilySpec*> chosenFamilies(const Settings& settings) {
-    std::vector<const FamilySpec*> chosen;
-    for (const FamilySpec& f : quarnel::bench::lineFamilies()) {
+std::vector<const FamilyEntry*> chosenFamilies(const Settings& settings) {
+    std::vector<const FamilyEntry*> chosen;
+    for (const FamilyEntry& f : quarnel::bench::lineFamilies()) {
         bool wanted = settings.families.empty();
         for (const std::string& name : settings.families) wanted = wanted || name == f.name;
         if (wanted) chosen.push_back(&f);
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         const auto families = chosenFamilies(settings);
         std::map<std::string, std::vector<RunResult>> results;
         bool mismatch = false;
-        for (const FamilySpec* family : families) {
+        for (const FamilyEntry* family : families) {
             auto& runs = results[std::string(family->name)];
             for (const std::size_t size : settings.sizes) {
                 std::fprintf(stderr, "-- %s at %s: ", std::string(family->name).c_str(),
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
             std::printf(" %11s", sizeLabel(size).c_str());
         }
         std::printf(" %8s %6s %9s %9s %8s\n", "ratio", "flat", "text MiB", "peak MiB", "check");
-        for (const FamilySpec* family : families) {
+        for (const FamilyEntry* family : families) {
             const auto& runs = results[std::string(family->name)];
             std::printf("%-12s", std::string(family->name).c_str());
             for (std::size_t i = 0; i < settings.sizes.size(); ++i) {
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
                         runs.back().peakMiB, checkCell(runs).c_str());
         }
         std::printf("\n");
-        for (const FamilySpec* family : families) {
+        for (const FamilyEntry* family : families) {
             std::printf("%-12s %.*s\n", std::string(family->name).c_str(),
                         static_cast<int>(family->attacks.size()), family->attacks.data());
         }

@@ -64,8 +64,8 @@ std::string compareWithReference(const std::vector<std::string>& lines, const Re
     return detail.str();
 }
 
-RunResult measure(const FamilySpec& spec, std::size_t candidates, const RunOptions& options) {
-    const auto family = spec.make({candidates, options.seed});
+RunResult measure(const FamilyEntry& entry, std::size_t candidates, const RunOptions& options) {
+    const auto family = entry.make({candidates, options.seed});
     NoHooks hooks;
     ResultsText found;
     std::int64_t mailCtr = 0;
@@ -163,7 +163,7 @@ void writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
-RunResult runFamily(const FamilySpec& family, std::size_t candidates, const RunOptions& options) {
+RunResult runFamily(const FamilyEntry& family, std::size_t candidates, const RunOptions& options) {
     int channel[2];
     if (pipe(channel) != 0) return failed("pipe failed");
     std::fflush(nullptr);

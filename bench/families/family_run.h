@@ -38,6 +38,6 @@ struct RunResult {
 // that its memory is its own and a run stuck past the budget can be ended; times the scan
 // alone (processor time), in blocks of lines made beforehand. Sizes up to options.checkMax, when
 // the untimed lines are that few too, are also scanned with the plain reference and compared.
-RunResult runFamily(const FamilySpec& family, std::size_t candidates, const RunOptions& options);
+RunResult runFamily(const FamilyEntry& family, std::size_t candidates, const RunOptions& options);
 
 }  // namespace quarnel::bench

@@ -418,8 +418,8 @@ std::unique_ptr<LineFamily> makeChain(const FamilyParams& p) {
 
 }  // namespace
 
-const std::vector<FamilySpec>& lineFamilies() {
-    static const std::vector<FamilySpec> families = {
+const std::vector<FamilyEntry>& lineFamilies() {
+    static const std::vector<FamilyEntry> families = {
         {"realistic", "baseline: distinct realistic addresses in To: lines and bare",
          make<RealisticFamily>},
         {"short-right", "\"Ann\" <ann1234567@ab.info> cut to ann1234567@ab: short right part",

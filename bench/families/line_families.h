@@ -29,14 +29,14 @@ struct FamilyParams {
     std::uint64_t seed = 1;
 };
 
-struct FamilySpec {
+struct FamilyEntry {
     std::string_view name;
     std::string_view attacks;  // what the shape does to a substring index, in one line
     std::unique_ptr<LineFamily> (*make)(const FamilyParams& params);
 };
 
 // Every family, in the order of the table.
-const std::vector<FamilySpec>& lineFamilies();
+const std::vector<FamilyEntry>& lineFamilies();
 
 // The number of candidates the scan sees in a line: maximal runs of address characters
 // holding an "@".
