@@ -397,15 +397,18 @@ void AnchoredIndex::makeColumn(std::string_view text, const Node& top) const {
         return isMarker(payload) && top.covers(text, atOf(payload));
     };
     std::uint32_t witness = below.empty() ? inColumnAlready.front() : below.front();
-    if (!anyIn(top, [&](std::uint64_t payload) {
-            if (!ownMarker(payload)) return false;
-            witness = atOf(payload);
-            return true;
-        })) {
+    const bool marked = anyIn(top, [&](std::uint64_t payload) {
+        if (!ownMarker(payload)) return false;
+        witness = atOf(payload);
+        return true;
+    });
+    if (!marked) {
         fileSlot(top, markerPayload(witness, true));
         return;
     }
-    replaceIn(top, ownMarker, markerPayload(witness, true));
+    replaceIn(
+        top, [&](std::uint64_t payload) { return isMarker(payload) && atOf(payload) == witness; },
+        markerPayload(witness, true));
 }
 
 // Files an address in the column of the split node top, at the first node down its right
@@ -479,16 +482,22 @@ void AnchoredIndex::split(std::string_view text, const Node& first) const {
         full.pop_back();
         members.clear();
         bool alreadySplit = false;
-        const auto own = [&](std::uint64_t payload) {
-            return !isMarker(payload) && node.covers(text, atOf(payload));
-        };
         anyIn(node, [&](std::uint64_t payload) {
-            if (own(payload)) members.push_back({atOf(payload), tagOf(payload)});
-            alreadySplit = alreadySplit || (isMarker(payload) && node.covers(text, atOf(payload)));
+            if (!node.covers(text, atOf(payload))) return false;
+            if (isMarker(payload)) {
+                alreadySplit = true;
+            } else {
+                members.push_back({atOf(payload), tagOf(payload)});
+            }
             return false;
         });
         if (members.size() <= capacity_ || alreadySplit) continue;  // strangers were counted
-        eraseIn(node, own);
+        // The members are known by their offsets now; the text need not be read again.
+        eraseIn(node, [&](std::uint64_t payload) {
+            return !isMarker(payload) &&
+                   std::any_of(members.begin(), members.end(),
+                               [&](const Member& m) { return m.at == atOf(payload); });
+        });
         fileSlot(node, markerPayload(members.front().at, false));
         for (const Member& member : members) {
             if (member.next == kEnds) {
