@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "main_window.h"
-#include "qt_desktop_services.h"
+#include "window/main_window.h"
+#include "window/qt_desktop_services.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

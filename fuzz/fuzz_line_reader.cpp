@@ -21,12 +21,12 @@
 #include <string_view>
 #include <vector>
 
-#include "address_recognition.h"
-#include "byte_source.h"
-#include "line_reader.h"
-#include "recording_hooks.h"
-#include "reference_scan.h"
-#include "results_text.h"
+#include "scan/address_recognition.h"
+#include "scan/byte_source.h"
+#include "scan/line_reader.h"
+#include "scan/results_text.h"
+#include "tests/engine/recording_hooks.h"
+#include "tests/engine/reference_scan.h"
 
 namespace {
 

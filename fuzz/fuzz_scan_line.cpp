@@ -20,11 +20,11 @@
 #include <utility>
 #include <vector>
 
-#include "address_chars.h"
-#include "address_recognition.h"
-#include "recording_hooks.h"
-#include "reference_scan.h"
-#include "results_text.h"
+#include "scan/address_chars.h"
+#include "scan/address_recognition.h"
+#include "scan/results_text.h"
+#include "tests/engine/recording_hooks.h"
+#include "tests/engine/reference_scan.h"
 
 namespace {
 

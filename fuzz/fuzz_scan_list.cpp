@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scan_failure.h"
-#include "scan_list.h"
+#include "scan/scan_failure.h"
+#include "scan/scan_list.h"
 
 namespace {
 

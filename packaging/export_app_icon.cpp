@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "pictures.h"
+#include "window/pictures.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "address_recognition.h"
+#include "scan/address_recognition.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "address_chars.h"
+#include "scan/address_chars.h"
 
 namespace quarnel {
 namespace {

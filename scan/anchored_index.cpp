@@ -1,10 +1,10 @@
-#include "anchored_index.h"
+#include "scan/anchored_index.h"
 
 #include <algorithm>
 #include <cassert>
 #include <iterator>
 
-#include "address_chars.h"
+#include "scan/address_chars.h"
 
 namespace quarnel {
 namespace {

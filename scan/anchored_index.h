@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "slot_table.h"
+#include "scan/slot_table.h"
 
 namespace quarnel {
 

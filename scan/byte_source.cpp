@@ -1,5 +1,5 @@
 // Opening files by the standard library, everywhere but Windows (native_file_windows.cpp).
-#include "byte_source.h"
+#include "scan/byte_source.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <ios>
 #include <system_error>
 
-#include "scan_failure.h"
+#include "scan/scan_failure.h"
 
 namespace quarnel {
 namespace {

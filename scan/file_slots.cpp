@@ -1,6 +1,6 @@
-#include "file_slots.h"
+#include "scan/file_slots.h"
 
-#include "scan_failure.h"
+#include "scan/scan_failure.h"
 
 namespace quarnel {
 namespace {

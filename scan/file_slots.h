@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "byte_source.h"
-#include "line_reader.h"
+#include "scan/byte_source.h"
+#include "scan/line_reader.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "growing_text.h"
+#include "scan/growing_text.h"
 
 #include <algorithm>
 #include <cstring>

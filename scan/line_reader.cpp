@@ -1,11 +1,11 @@
-#include "line_reader.h"
+#include "scan/line_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 
-#include "terminator_count.h"
+#include "scan/terminator_count.h"
 
 namespace quarnel {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "byte_source.h"
+#include "scan/byte_source.h"
 
 namespace quarnel {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
-#include "byte_source.h"
-#include "scan_failure.h"
+#include "scan/byte_source.h"
+#include "scan/scan_failure.h"
 
 namespace quarnel {
 namespace {

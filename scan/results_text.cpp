@@ -1,8 +1,8 @@
-#include "results_text.h"
+#include "scan/results_text.h"
 
 #include <algorithm>
 
-#include "address_chars.h"
+#include "scan/address_chars.h"
 
 namespace quarnel {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "anchored_index.h"
-#include "growing_text.h"
+#include "scan/anchored_index.h"
+#include "scan/growing_text.h"
 
 namespace quarnel {
 

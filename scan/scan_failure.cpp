@@ -1,4 +1,4 @@
-#include "scan_failure.h"
+#include "scan/scan_failure.h"
 
 namespace quarnel {
 

@@ -1,6 +1,6 @@
-#include "scan_list.h"
+#include "scan/scan_list.h"
 
-#include "scan_failure.h"
+#include "scan/scan_failure.h"
 
 namespace quarnel {
 namespace {

@@ -1,14 +1,14 @@
-#include "scanner.h"
+#include "scan/scanner.h"
 
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "address_recognition.h"
-#include "line_reader.h"
-#include "scan_failure.h"
-#include "texts.h"
+#include "scan/address_recognition.h"
+#include "scan/line_reader.h"
+#include "scan/scan_failure.h"
+#include "scan/texts.h"
 
 namespace quarnel {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "file_slots.h"
-#include "results_text.h"
-#include "scan_hooks.h"
-#include "scan_list.h"
-#include "surface.h"
+#include "scan/file_slots.h"
+#include "scan/results_text.h"
+#include "scan/scan_hooks.h"
+#include "scan/scan_list.h"
+#include "scan/surface.h"
 
 namespace quarnel {
 

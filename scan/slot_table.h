@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "prefetch.h"
+#include "scan/prefetch.h"
 
 namespace quarnel {
 

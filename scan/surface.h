@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "texts.h"
+#include "scan/texts.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "terminator_count.h"
+#include "scan/terminator_count.h"
 
 #include <cstdint>
 

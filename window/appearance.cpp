@@ -1,6 +1,6 @@
-#include "appearance.h"
+#include "window/appearance.h"
 
-#include "layout.h"
+#include "window/layout.h"
 
 namespace quarnel::appearance {
 

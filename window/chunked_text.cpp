@@ -1,4 +1,4 @@
-#include "chunked_text.h"
+#include "window/chunked_text.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include "file_filters.h"
-#include "surface.h"
+#include "scan/surface.h"
+#include "window/file_filters.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "event_pump.h"
+#include "window/event_pump.h"
 
 #include <QCoreApplication>
 #include <ctime>

@@ -6,11 +6,11 @@
 #include <QRadioButton>
 #include <utility>
 
-#include "desktop_services.h"
-#include "main_window.h"
-#include "qt_text.h"
-#include "results_box.h"
-#include "texts.h"
+#include "scan/texts.h"
+#include "window/desktop_services.h"
+#include "window/main_window.h"
+#include "window/qt_text.h"
+#include "window/results_box.h"
 
 namespace quarnel {
 namespace {

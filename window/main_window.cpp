@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "window/main_window.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -12,15 +12,15 @@
 #include <QShortcut>
 #include <limits>
 
-#include "appearance.h"
-#include "desktop_services.h"
-#include "layout.h"
-#include "picture_button.h"
-#include "pictures.h"
-#include "qt_text.h"
-#include "results_box.h"
-#include "texts.h"
-#include "window_commands.h"
+#include "scan/texts.h"
+#include "window/appearance.h"
+#include "window/desktop_services.h"
+#include "window/layout.h"
+#include "window/picture_button.h"
+#include "window/pictures.h"
+#include "window/qt_text.h"
+#include "window/results_box.h"
+#include "window/window_commands.h"
 
 namespace quarnel {
 namespace {

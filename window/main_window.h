@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "event_pump.h"
-#include "progress_range.h"
-#include "scanner.h"
-#include "surface.h"
+#include "scan/scanner.h"
+#include "scan/surface.h"
+#include "window/event_pump.h"
+#include "window/progress_range.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "progress_range.h"
+#include "window/progress_range.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "qt_desktop_services.h"
+#include "window/qt_desktop_services.h"
 
 #include <QClipboard>
 #include <QFileDialog>

@@ -3,7 +3,7 @@
 #include <QStringView>
 #include <memory>
 
-#include "desktop_services.h"
+#include "window/desktop_services.h"
 
 class QFileDialog;
 

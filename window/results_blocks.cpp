@@ -1,4 +1,4 @@
-#include "results_blocks.h"
+#include "window/results_blocks.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "results_box.h"
+#include "window/results_box.h"
 
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QTextBlock>
 #include <algorithm>
 
-#include "results_box_accessible.h"
+#include "window/results_box_accessible.h"
 
 namespace quarnel {
 namespace {

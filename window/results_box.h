@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <string_view>
 
-#include "chunked_text.h"
-#include "results_blocks.h"
+#include "window/chunked_text.h"
+#include "window/results_blocks.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "results_box_accessible.h"
+#include "window/results_box_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -6,7 +6,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "results_box.h"
+#include "window/results_box.h"
 
 namespace quarnel {
 namespace {

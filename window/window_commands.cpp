@@ -1,11 +1,11 @@
-#include "window_commands.h"
+#include "window/window_commands.h"
 
 #include <QLineEdit>
 
-#include "desktop_services.h"
-#include "qt_text.h"
-#include "results_box.h"
-#include "texts.h"
+#include "scan/texts.h"
+#include "window/desktop_services.h"
+#include "window/qt_text.h"
+#include "window/results_box.h"
 
 namespace quarnel {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "address_pool.h"
-#include "random_source.h"
+#include "bench/corpus/address_pool.h"
+#include "bench/corpus/random_source.h"
 
 namespace quarnel::bench {
 

@@ -1,4 +1,4 @@
-#include "address_pool.h"
+#include "bench/corpus/address_pool.h"
 
 #include <cctype>
 #include <string_view>

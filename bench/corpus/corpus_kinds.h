@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "corpus_output.h"
-#include "random_source.h"
+#include "bench/corpus/corpus_output.h"
+#include "bench/corpus/random_source.h"
 
 namespace quarnel::bench {
 

@@ -1,4 +1,4 @@
-#include "corpus_output.h"
+#include "bench/corpus/corpus_output.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "distinct_addresses.h"
+#include "bench/corpus/distinct_addresses.h"
 
 #include <bit>
 #include <stdexcept>

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "corpus_kinds.h"
-#include "distinct_addresses.h"
+#include "bench/corpus/corpus_kinds.h"
+#include "bench/corpus/distinct_addresses.h"
 
 namespace quarnel::bench {
 namespace {

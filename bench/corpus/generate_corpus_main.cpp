@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "corpus_kinds.h"
-#include "corpus_output.h"
-#include "random_source.h"
+#include "bench/corpus/corpus_kinds.h"
+#include "bench/corpus/corpus_output.h"
+#include "bench/corpus/random_source.h"
 
 namespace {
 

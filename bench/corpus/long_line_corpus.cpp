@@ -1,9 +1,9 @@
 #include <string>
 
-#include "address_picker.h"
-#include "address_pool.h"
-#include "corpus_kinds.h"
-#include "text_pieces.h"
+#include "bench/corpus/address_picker.h"
+#include "bench/corpus/address_pool.h"
+#include "bench/corpus/corpus_kinds.h"
+#include "bench/corpus/text_pieces.h"
 
 namespace quarnel::bench {
 

@@ -1,5 +1,5 @@
-#include "corpus_kinds.h"
-#include "text_pieces.h"
+#include "bench/corpus/corpus_kinds.h"
+#include "bench/corpus/text_pieces.h"
 
 namespace quarnel::bench {
 

@@ -1,4 +1,4 @@
-#include "text_pieces.h"
+#include "bench/corpus/text_pieces.h"
 
 #include <vector>
 

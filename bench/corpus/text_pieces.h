@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "random_source.h"
+#include "bench/corpus/random_source.h"
 
 namespace quarnel::bench {
 

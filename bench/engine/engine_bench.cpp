@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
-#include "file_slots.h"
-#include "line_reader.h"
-#include "quiet_surface.h"
-#include "scanner.h"
+#include "bench/engine/quiet_surface.h"
+#include "scan/byte_source.h"
+#include "scan/file_slots.h"
+#include "scan/line_reader.h"
+#include "scan/scanner.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "surface.h"
+#include "scan/surface.h"
 
 namespace quarnel::bench {
 

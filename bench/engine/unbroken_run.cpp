@@ -31,12 +31,12 @@
 #include <utility>
 #include <vector>
 
-#include "address_pool.h"
-#include "file_slots.h"
-#include "line_reader.h"
-#include "quiet_surface.h"
-#include "random_source.h"
-#include "scanner.h"
+#include "bench/corpus/address_pool.h"
+#include "bench/corpus/random_source.h"
+#include "bench/engine/quiet_surface.h"
+#include "scan/file_slots.h"
+#include "scan/line_reader.h"
+#include "scan/scanner.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "family_run.h"
-#include "line_families.h"
+#include "bench/families/family_run.h"
+#include "bench/families/line_families.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "family_run.h"
+#include "bench/families/family_run.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "address_recognition.h"
-#include "reference_scan.h"
-#include "results_text.h"
-#include "scan_hooks.h"
+#include "scan/address_recognition.h"
+#include "scan/results_text.h"
+#include "scan/scan_hooks.h"
+#include "tests/engine/reference_scan.h"
 
 namespace quarnel::bench {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "line_families.h"
+#include "bench/families/line_families.h"
 
 namespace quarnel::bench {
 

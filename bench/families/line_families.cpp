@@ -1,13 +1,13 @@
-#include "line_families.h"
+#include "bench/families/line_families.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "address_pool.h"
-#include "distinct_addresses.h"
-#include "random_source.h"
-#include "unique_tokens.h"
+#include "bench/corpus/address_pool.h"
+#include "bench/corpus/distinct_addresses.h"
+#include "bench/corpus/random_source.h"
+#include "bench/families/unique_tokens.h"
 
 namespace quarnel::bench {
 namespace {

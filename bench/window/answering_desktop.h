@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "desktop_services.h"
+#include "window/desktop_services.h"
 
 namespace quarnel::bench {
 

@@ -21,11 +21,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "answering_desktop.h"
-#include "loop_gap_meter.h"
-#include "main_window.h"
-#include "results_box.h"
-#include "texts.h"
+#include "bench/window/answering_desktop.h"
+#include "bench/window/loop_gap_meter.h"
+#include "scan/texts.h"
+#include "window/main_window.h"
+#include "window/results_box.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "address_recognition.h"
+#include "scan/address_recognition.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "recording_hooks.h"
+#include "tests/engine/recording_hooks.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "idle_checks.h"
-#include "platform_paths.h"
-#include "recording_surface.h"
-#include "scan_failure.h"
-#include "scanner.h"
+#include "scan/scan_failure.h"
+#include "scan/scanner.h"
+#include "tests/engine/idle_checks.h"
+#include "tests/engine/platform_paths.h"
+#include "tests/engine/recording_surface.h"
 
 #if __has_include(<sys/stat.h>) && !defined(_WIN32)
 #include <sys/stat.h>

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "address_recognition.h"
-#include "recording_hooks.h"
-#include "reference_scan.h"
+#include "scan/address_recognition.h"
+#include "tests/engine/recording_hooks.h"
+#include "tests/engine/reference_scan.h"
 
 namespace {
 

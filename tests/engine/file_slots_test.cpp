@@ -1,4 +1,4 @@
-#include "file_slots.h"
+#include "scan/file_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform_paths.h"
-#include "scan_failure.h"
+#include "scan/scan_failure.h"
+#include "tests/engine/platform_paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

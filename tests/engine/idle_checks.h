@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "file_slots.h"
-#include "recording_surface.h"
-#include "scanner.h"
+#include "scan/file_slots.h"
+#include "scan/scanner.h"
+#include "tests/engine/recording_surface.h"
 
 // The window as every run must leave it: button idle, title restored, progress hidden, the
 // given status, both file slots closed and no run under way.

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "byte_source.h"
-#include "file_slots.h"
-#include "platform_paths.h"
-#include "scan_failure.h"
+#include "scan/byte_source.h"
+#include "scan/file_slots.h"
+#include "scan/scan_failure.h"
+#include "tests/engine/platform_paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

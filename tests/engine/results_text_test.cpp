@@ -1,4 +1,4 @@
-#include "results_text.h"
+#include "scan/results_text.h"
 
 #include <gtest/gtest.h>
 

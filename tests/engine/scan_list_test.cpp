@@ -1,11 +1,11 @@
-#include "scan_list.h"
+#include "scan/scan_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "scan_failure.h"
+#include "scan/scan_failure.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scanner.h"
+#include "scan/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "idle_checks.h"
-#include "recording_surface.h"
-#include "scan_failure.h"
+#include "scan/scan_failure.h"
+#include "tests/engine/idle_checks.h"
+#include "tests/engine/recording_surface.h"
 
 namespace {
 

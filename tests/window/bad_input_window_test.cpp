@@ -8,10 +8,10 @@
 #include <fstream>
 #include <new>
 
-#include "copied_results.h"
-#include "file_slots.h"
-#include "scan_failure.h"
-#include "support/window_fixture.h"
+#include "scan/file_slots.h"
+#include "scan/scan_failure.h"
+#include "tests/window/copied_results.h"
+#include "tests/window/support/window_fixture.h"
 
 #if __has_include(<sys/stat.h>) && !defined(_WIN32)
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstddef>
 
-#include "support/window_fixture.h"
+#include "tests/window/support/window_fixture.h"
 
 namespace quarnel::testing {
 

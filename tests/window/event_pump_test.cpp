@@ -1,6 +1,6 @@
 // The scan's event pump serves the loop at most once per interval, after showing pending
 // writes.
-#include "event_pump.h"
+#include "window/event_pump.h"
 
 #include <QTest>
 #include <QTimer>

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "qt_desktop_services.h"
+#include "window/qt_desktop_services.h"
 
 using namespace quarnel;
 

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QTest>
 
-#include "support/window_fixture.h"
+#include "tests/window/support/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "appearance.h"
-#include "layout.h"
-#include "support/window_fixture.h"
+#include "tests/window/support/window_fixture.h"
+#include "window/appearance.h"
+#include "window/layout.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -1,5 +1,5 @@
 // The drawn pictures: their sizes, opaque everywhere, teal where the design says so.
-#include "pictures.h"
+#include "window/pictures.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // Line counts as a QProgressBar can show them.
-#include "progress_range.h"
+#include "window/progress_range.h"
 
 #include <QTest>
 

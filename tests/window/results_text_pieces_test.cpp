@@ -2,8 +2,8 @@
 // moving what it holds.
 #include <QTest>
 
-#include "chunked_text.h"
-#include "results_blocks.h"
+#include "window/chunked_text.h"
+#include "window/results_blocks.h"
 
 using namespace quarnel;
 

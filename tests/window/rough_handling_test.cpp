@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "copied_results.h"
-#include "file_slots.h"
-#include "scanner.h"
-#include "support/window_fixture.h"
+#include "scan/file_slots.h"
+#include "scan/scanner.h"
+#include "tests/window/copied_results.h"
+#include "tests/window/support/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/window_fixture.h"
+#include "tests/window/support/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

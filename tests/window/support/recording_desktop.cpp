@@ -1,4 +1,4 @@
-#include "recording_desktop.h"
+#include "tests/window/support/recording_desktop.h"
 
 namespace quarnel::testing {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "desktop_services.h"
+#include "window/desktop_services.h"
 
 namespace quarnel::testing {
 

@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "tests/window/support/window_fixture.h"
 
 #include <QTest>
 #include <QTimer>

@@ -8,9 +8,9 @@
 #include <QString>
 #include <chrono>
 
-#include "main_window.h"
-#include "recording_desktop.h"
-#include "results_box.h"
+#include "tests/window/support/recording_desktop.h"
+#include "window/main_window.h"
+#include "window/results_box.h"
 
 namespace quarnel::testing {
 
