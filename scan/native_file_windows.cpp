@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -161,31 +162,32 @@ std::wstring withoutLengthLimit(const std::wstring& full) {
     return L"\\\\?\\" + full;
 }
 
+struct OpenFailure {
+    DWORD error;
+    int number;
+};
+
+constexpr std::array kOpenFailures{
+    OpenFailure{ERROR_FILE_NOT_FOUND, failure::kFileNotFound},
+    OpenFailure{ERROR_PATH_NOT_FOUND, failure::kPathNotFound},
+    OpenFailure{ERROR_INVALID_DRIVE, failure::kPathNotFound},
+    OpenFailure{ERROR_BAD_NETPATH, failure::kPathNotFound},
+    OpenFailure{ERROR_BAD_NET_NAME, failure::kPathNotFound},
+    // Denied, or held by another program that shares it with nobody.
+    OpenFailure{ERROR_ACCESS_DENIED, failure::kPermissionDenied},
+    OpenFailure{ERROR_SHARING_VIOLATION, failure::kPermissionDenied},
+    OpenFailure{ERROR_LOCK_VIOLATION, failure::kPermissionDenied},
+    OpenFailure{ERROR_INVALID_NAME, failure::kBadFileName},
+    OpenFailure{ERROR_BAD_PATHNAME, failure::kBadFileName},
+    OpenFailure{ERROR_FILENAME_EXCED_RANGE, failure::kBadFileName},
+    OpenFailure{ERROR_DIRECTORY, failure::kBadFileName},
+    OpenFailure{ERROR_NOT_ENOUGH_MEMORY, failure::kOutOfMemory},
+    OpenFailure{ERROR_OUTOFMEMORY, failure::kOutOfMemory},
+};
+
 int openFailureNumber(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-            return failure::kFileNotFound;
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME:
-            return failure::kPathNotFound;
-        // Denied, or held by another program that shares it with nobody.
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return failure::kPermissionDenied;
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
-        case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_DIRECTORY:
-            return failure::kBadFileName;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return failure::kOutOfMemory;
-        default:
-            return failure::kPathFileAccessError;
-    }
+    const auto found = std::ranges::find(kOpenFailures, error, &OpenFailure::error);
+    return found == kOpenFailures.end() ? failure::kPathFileAccessError : found->number;
 }
 
 // Only files on a disk are read; a folder (opened here so it can be told apart from a denied

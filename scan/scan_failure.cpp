@@ -1,32 +1,35 @@
 #include "scan/scan_failure.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace quarnel {
+namespace {
+
+struct Described {
+    int number;
+    std::string_view description;
+};
+
+constexpr std::array kDescriptions{
+    Described{failure::kOutOfMemory, "Out of memory"},
+    Described{failure::kSubscriptOutOfRange, "Subscript out of range"},
+    Described{failure::kInternalError, "Internal error"},
+    Described{failure::kBadFileName, "Bad file name or number"},
+    Described{failure::kFileNotFound, "File not found"},
+    Described{failure::kFileAlreadyOpen, "File already open"},
+    Described{failure::kDeviceIoError, "Device I/O error"},
+    Described{failure::kPermissionDenied, "Permission denied"},
+    Described{failure::kPathFileAccessError, "Path/File access error"},
+    Described{failure::kPathNotFound, "Path not found"},
+};
+
+}  // namespace
 
 std::string failureDescription(int number) {
-    switch (number) {
-        case failure::kOutOfMemory:
-            return "Out of memory";
-        case failure::kSubscriptOutOfRange:
-            return "Subscript out of range";
-        case failure::kInternalError:
-            return "Internal error";
-        case failure::kBadFileName:
-            return "Bad file name or number";
-        case failure::kFileNotFound:
-            return "File not found";
-        case failure::kFileAlreadyOpen:
-            return "File already open";
-        case failure::kDeviceIoError:
-            return "Device I/O error";
-        case failure::kPermissionDenied:
-            return "Permission denied";
-        case failure::kPathFileAccessError:
-            return "Path/File access error";
-        case failure::kPathNotFound:
-            return "Path not found";
-        default:
-            return "Unexpected error";
-    }
+    const auto found = std::ranges::find(kDescriptions, number, &Described::number);
+    return std::string(found == kDescriptions.end() ? "Unexpected error" : found->description);
 }
 
 }  // namespace quarnel
