@@ -67,7 +67,7 @@ private:
     DistinctAddresses addresses_;
 };
 
-// `"Ann" <ann1234567@ab.info>`, cut to ann1234567@ab: a right part shorter than any window
+// `"Ann" <ann1234567@ab.info>`, cut to ann1234567@ab: a right part shorter than any key
 // or q-gram after "@".
 class ShortRightFamily final : public LineFamily {
 public:
@@ -161,7 +161,7 @@ private:
 };
 
 // Pieces as above with the character farthest from "@" changed: absent from the text,
-// yet every window or fingerprint next to the "@" matches an address already there.
+// yet every key or fingerprint next to the "@" matches an address already there.
 class NearMissFamily final : public PiecesFamily {
 public:
     using PiecesFamily::PiecesFamily;
@@ -174,36 +174,6 @@ private:
         far = kAlnum[(index + 1 + random_.below(kAlnum.size() - 1)) % kAlnum.size()];
         return text;
     }
-};
-
-// `xkqzvb_subscriber_newsletter_2024@example.com`: distinct only six characters away from
-// the "@", so every left window, tag and right window collides.
-class SharedTailFamily final : public LineFamily {
-public:
-    explicit SharedTailFamily(const FamilyParams&) {}
-    void nextLine(std::string& line) override {
-        line = "To: \"Subscriber\" <";
-        line += fixedWidth(shuffled(i_++, rangeOf(26, 6)), 6, kLower);
-        line += "_subscriber_newsletter_2024@example.com>";
-    }
-
-private:
-    std::uint64_t i_ = 0;
-};
-
-// `info@mail.department-of-something.example1234567.com`: one local part and domains that
-// share a 40-character prefix after the "@".
-class LongDomainFamily final : public LineFamily {
-public:
-    explicit LongDomainFamily(const FamilyParams&) {}
-    void nextLine(std::string& line) override {
-        line = "Cc: info@mail.department-of-something.example";
-        line += fixedWidth(shuffled(i_++, rangeOf(10, 7)), 7, kDigits);
-        line += ".com";
-    }
-
-private:
-    std::uint64_t i_ = 0;
 };
 
 // `john.smith@qwerty.com`: the same local part at many domains, so everything left of the
@@ -269,7 +239,7 @@ private:
 };
 
 // Local parts of 40 to 300 characters, distinct only at their far left end: longer than
-// any window, with the same 33 or more characters before every "@".
+// any key, with the same 33 or more characters before every "@".
 class LongLocalFamily final : public LineFamily {
 public:
     explicit LongLocalFamily(const FamilyParams& p) : random_(p.seed) {
@@ -335,7 +305,7 @@ private:
 };
 
 // Every address of one or two letters or digits on each side, `a@b` to `Zz@9y`: shorter
-// than any window, and most become pieces of earlier ones.
+// than any key, and most become pieces of earlier ones.
 class ShortFamily final : public LineFamily {
 public:
     explicit ShortFamily(const FamilyParams&) {}
@@ -354,34 +324,44 @@ private:
     std::uint64_t i_ = 0;
 };
 
-// `abbabaababbbaabababbab@ba`: two letters only, so every q-gram, window and tag takes a
-// handful of values.
-class TwoLetterFamily final : public LineFamily {
+// One shape per family: a fixed text before and after a counter of fixed width written in
+// the family's alphabet, counted in shuffled order so neighbours share no prefix.
+struct CountedShape {
+    std::string_view before;
+    std::string_view alphabet;
+    std::size_t width;
+    std::string_view after;
+};
+
+template <const CountedShape& shape>
+class CountedFamily final : public LineFamily {
 public:
-    explicit TwoLetterFamily(const FamilyParams&) {}
+    explicit CountedFamily(const FamilyParams&) {}
     void nextLine(std::string& line) override {
-        line = fixedWidth(shuffled(i_++, rangeOf(2, 22)), 22, "ab");
-        line += "@ba";
+        line = shape.before;
+        line += fixedWidth(shuffled(i_++, rangeOf(shape.alphabet.size(), shape.width)), shape.width,
+                           shape.alphabet);
+        line += shape.after;
     }
 
 private:
     std::uint64_t i_ = 0;
 };
 
+// `xkqzvb_subscriber_newsletter_2024@example.com`: distinct only six characters away from
+// the "@", so every key next to it, left or right, collides.
+constexpr CountedShape kSharedTail{"To: \"Subscriber\" <", kLower, 6,
+                                   "_subscriber_newsletter_2024@example.com>"};
+// `info@mail.department-of-something.example1234567.com`: one local part and domains that
+// share a 40-character prefix after the "@".
+constexpr CountedShape kLongDomain{"Cc: info@mail.department-of-something.example", kDigits, 7,
+                                   ".com"};
+// `abbabaababbbaabababbab@ba`: two letters only, so every q-gram, key and tag takes a handful
+// of values.
+constexpr CountedShape kTwoLetter{"", "ab", 22, "@ba"};
 // `4915112345678@s.whatsapp.net`: phone numbers from a chat export, ten digits, one long
 // shared domain.
-class DigitsFamily final : public LineFamily {
-public:
-    explicit DigitsFamily(const FamilyParams&) {}
-    void nextLine(std::string& line) override {
-        line = "49";
-        line += fixedWidth(shuffled(i_++, rangeOf(10, 11)), 11, kDigits);
-        line += "@s.whatsapp.net";
-    }
-
-private:
-    std::uint64_t i_ = 0;
-};
+constexpr CountedShape kDigitsAtOneDomain{"49", kDigits, 11, "@s.whatsapp.net"};
 
 // As many realistic addresses as the size, scanned before the clock starts, then the
 // no-"@" shape: pieces searched for in a big, ordinary text.
@@ -428,12 +408,12 @@ const std::vector<FamilyEntry>& lineFamilies() {
          make<NoAtFamily>},
         {"pieces", "an address, then 4 pieces of it (local suffix @ domain prefix): positives",
          make<PiecesFamily>},
-        {"near-miss", "pieces with the char farthest from \"@\" changed: windows match, absent",
+        {"near-miss", "pieces with the char farthest from \"@\" changed: keys match, absent",
          make<NearMissFamily>},
-        {"shared-tail", "xkqzvb_subscriber_newsletter_2024@example.com: all windows collide",
-         make<SharedTailFamily>},
+        {"shared-tail", "xkqzvb_subscriber_newsletter_2024@example.com: all keys collide",
+         make<CountedFamily<kSharedTail>>},
         {"long-domain", "info@mail.department-of-something.example1234567.com",
-         make<LongDomainFamily>},
+         make<CountedFamily<kLongDomain>>},
         {"same-local", "john.smith@qwerty.com: one local part, many domains",
          make<SameLocalFamily>},
         {"case", "case variants of 1000 addresses: JOHN.smith@example.COM", make<CaseFamily>},
@@ -445,10 +425,11 @@ const std::vector<FamilyEntry>& lineFamilies() {
          makeChain<ChainFamily::Grow::Middle>},
         {"chain-right", "each address the one before with a char more at the far right",
          makeChain<ChainFamily::Grow::Right>},
-        {"short", "all a@b .. Zz@9y: shorter than any window, most are pieces", make<ShortFamily>},
-        {"two-letter", "abbab...@ba: every q-gram and window from two letters",
-         make<TwoLetterFamily>},
-        {"digits", "4915112345678@s.whatsapp.net: digits and one long domain", make<DigitsFamily>},
+        {"short", "all a@b .. Zz@9y: shorter than any key, most are pieces", make<ShortFamily>},
+        {"two-letter", "abbab...@ba: every q-gram and key from two letters",
+         make<CountedFamily<kTwoLetter>>},
+        {"digits", "4915112345678@s.whatsapp.net: digits and one long domain",
+         make<CountedFamily<kDigitsAtOneDomain>>},
         {"mixed", "as many realistic addresses as the size untimed, then no-at timed",
          make<MixedFamily>},
     };
