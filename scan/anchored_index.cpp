@@ -10,7 +10,7 @@ namespace quarnel {
 namespace {
 
 // A payload: the offset of an address's "@" in the text and a tag. For an address the tag is
-// its character just beyond the node's window on the side the node's children grow, or
+// its character just beyond the node's tail or head, on the side the node's children grow, or
 // kEnds when it has none. A split node's marker has kSplitBit set, carries the offset of one
 // of its addresses and, in its tag, whether its column is made.
 constexpr std::uint64_t kSplitBit = std::uint64_t{1} << 39;
@@ -68,7 +68,7 @@ std::string_view rightOf(std::string_view text, std::size_t at, std::size_t gap)
 
 }  // namespace
 
-// A piece's two sides with the hashes of every window on them, kept in the index's scratch
+// A piece's two sides with the hashes of every tail and head they hold, kept in the index's scratch
 // vectors so that no piece allocates.
 struct AnchoredIndex::Piece {
     std::string_view left;
@@ -96,14 +96,15 @@ struct AnchoredIndex::Piece {
     }
 };
 
-// A node: its depths, the hashes of its windows and the windows themselves.
+// A node: its depths, its tail (the last w characters before the "@") and head (the first v
+// after it), and their hashes.
 struct AnchoredIndex::Node {
     std::size_t w;
     std::size_t v;
     std::uint64_t leftHash;
     std::uint64_t rightHash;
-    std::string_view leftWindow;
-    std::string_view rightWindow;
+    std::string_view tail;
+    std::string_view head;
     std::size_t gap;
 
     static Node of(const Piece& piece, std::size_t w, std::size_t v) {
@@ -116,25 +117,25 @@ struct AnchoredIndex::Node {
                 piece.gap};
     }
 
-    Node leftChild(unsigned char c, std::string_view window) const {
-        return {w + 1, 0, step(leftHash, c), rightHash, window, {}, gap};
+    Node leftChild(unsigned char c, std::string_view longerTail) const {
+        return {w + 1, 0, step(leftHash, c), rightHash, longerTail, {}, gap};
     }
-    Node rightChild(unsigned char c, std::string_view window) const {
-        return {w, v + 1, leftHash, step(rightHash, c), leftWindow, window, gap};
+    Node rightChild(unsigned char c, std::string_view longerHead) const {
+        return {w, v + 1, leftHash, step(rightHash, c), tail, longerHead, gap};
     }
 
-    // Whether the address with its "@" at text[at] has this node's windows.
+    // Whether the address with its "@" at text[at] has this node's tail and head.
     bool covers(std::string_view text, std::size_t at) const {
-        const std::size_t left = leftWindow.size();
+        const std::size_t left = tail.size();
         return at >= left && at + gap + v <= text.size() &&
-               text.compare(at - left, left, leftWindow) == 0 &&
-               text.compare(at + gap, v, rightWindow) == 0;
+               text.compare(at - left, left, tail) == 0 && text.compare(at + gap, v, head) == 0;
     }
 
-    // The address's character just beyond this node's window on the side its children grow.
+    // The address's character just beyond this node's tail or head, on the side its
+    // children grow.
     unsigned char tagFor(std::string_view text, std::size_t at) const {
         if (v == 0) {
-            const std::size_t left = leftWindow.size();
+            const std::size_t left = tail.size();
             return at > left && isAddressChar(text[at - left - 1])
                        ? static_cast<unsigned char>(text[at - left - 1])
                        : kEnds;
@@ -165,7 +166,7 @@ std::uint64_t AnchoredIndex::keyOf(const Node& node) const {
 }
 
 // Shallow nodes live in the slot table. Their fingerprints carry w and v modulo 16 as they
-// are, so two shallow nodes of which one covers the other's windows (the only strangers the
+// are, so two shallow nodes of which one covers the other's tail and head (the only strangers the
 // text cannot tell apart) never share a fingerprint. Deeper nodes, which only long shared
 // tails and heads make, are filed under their full 64-bit keys.
 bool AnchoredIndex::isShallow(const Node& node) {
@@ -308,7 +309,7 @@ bool AnchoredIndex::inColumn(std::string_view text, const Piece& piece) const {
 
 // Calls take(node, split) for every node below top (top included) that a fingerprint says
 // exists: the left children of split left-chain nodes, and the column nodes under them, down
-// the right children of split column nodes. Children are named by text: a window one
+// the right children of split column nodes. Children are named by text: a tail or head one
 // character longer, held in a string.
 template <class Take>
 void AnchoredIndex::forEachBelow(const Node& top, Take&& take) const {
@@ -318,12 +319,12 @@ void AnchoredIndex::forEachBelow(const Node& top, Take&& take) const {
         std::string right;
     };
     std::vector<Pending> pending;
-    pending.push_back({top, std::string(top.leftWindow), std::string(top.rightWindow)});
+    pending.push_back({top, std::string(top.tail), std::string(top.head)});
     while (!pending.empty()) {
         Pending current = std::move(pending.back());
         pending.pop_back();
-        current.node.leftWindow = current.left;
-        current.node.rightWindow = current.right;
+        current.node.tail = current.left;
+        current.node.head = current.right;
         bool split = false;
         anyIn(current.node, [&](std::uint64_t payload) {
             split = split || isMarker(payload);
@@ -332,7 +333,7 @@ void AnchoredIndex::forEachBelow(const Node& top, Take&& take) const {
         if (take(current.node)) return;
         if (!split) continue;
         // All children are looked up at once, so their cache misses overlap.
-        // With no gap an "@" is an ordinary character of a window.
+        // With no gap an "@" is an ordinary character of a tail or head.
         const auto childChar = [&](unsigned char ch) {
             return isAddressChar(static_cast<char>(ch)) && (ch != '@' || gap_ == kNoGap);
         };
@@ -357,7 +358,7 @@ void AnchoredIndex::forEachBelow(const Node& top, Take&& take) const {
     }
 }
 
-// Whether an address at or below a split node holds its windows, which are a whole piece:
+// Whether an address at or below a split node holds its tail and head, which are a whole piece:
 // its marker's witness does, unless the marker is a stranger's; then the addresses filed
 // below it all the same are looked for.
 bool AnchoredIndex::anyBelow(std::string_view text, const Node& end) const {
@@ -466,9 +467,9 @@ void AnchoredIndex::file(std::string_view text, const Node& node, std::uint32_t 
 }
 
 // Marks a full node split and hands its addresses to its children, by the character beyond
-// its window: left-chain nodes to the next node of the chain, or, for an address whose left
+// its tail or head: left-chain nodes to the next node of the chain, or, for an address whose left
 // side ends here, to the node's own column; column nodes to the next node down the column.
-// An address with nothing beyond the window on the children's side is answered by the
+// An address with nothing beyond the tail or head on the children's side is answered by the
 // witness the marker keeps. Children that fill up in turn split the same way.
 void AnchoredIndex::split(std::string_view text, const Node& first) const {
     struct Member {
