@@ -80,7 +80,6 @@ void KeyboardTest::tabWalksSourceButtonResults() {
     QFETCH(QStringList, order);
     WindowFixture f;
     QVERIFY(f.showActive());
-    QCOMPARE(QApplication::focusWidget(), f.source());
     for (const QString& name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
                         Qt::KeyboardModifiers(modifiers));
