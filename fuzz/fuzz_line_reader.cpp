@@ -11,7 +11,6 @@
 // (1) and reads (0) of the mixed reader, which counts the rest once the pattern's bit 7 comes
 // up, the rest the bytes.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,26 +26,9 @@
 #include "scan/results_text.h"
 #include "tests/engine/recording_hooks.h"
 #include "tests/engine/reference_scan.h"
+#include "tests/support/memory_source.h"
 
 namespace {
-
-// Bytes from memory, in pieces of at most maxRead bytes: a source may hand out fewer bytes than
-// asked before its end.
-class MemorySource final : public quarnel::ByteSource {
-public:
-    MemorySource(std::string_view bytes, std::size_t maxRead) : bytes_(bytes), maxRead_(maxRead) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min({size, maxRead_, bytes_.size()});
-        std::copy_n(bytes_.data(), n, buffer);
-        bytes_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t maxRead_;
-};
 
 std::vector<std::string> referenceLines(std::string_view bytes) {
     std::vector<std::string> lines;
@@ -185,7 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // One reader at a time, so they all read through the same block.
     auto makeReader = [&] {
-        return quarnel::LineReader(std::make_unique<MemorySource>(bytes, maxRead), blockSize);
+        return quarnel::LineReader(
+            std::make_unique<quarnel::testing::MemorySource>(std::string(bytes), maxRead),
+            blockSize);
     };
     checkReading(makeReader(), expected);
     checkCounting(makeReader(), expected);

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/engine/quiet_surface.h"
 #include "scan/byte_source.h"
 #include "scan/file_slots.h"
 #include "scan/line_reader.h"
 #include "scan/scanner.h"
+#include "tests/support/quiet_surface.h"
 
 namespace {
 
@@ -40,13 +40,16 @@ void countingPass(benchmark::State& state, const std::string& path) {
 
 // Both passes as a run makes them, with a surface that only keeps the results.
 void wholeRun(benchmark::State& state, const std::string& path) {
-    quarnel::bench::QuietSurface surface;
+    quarnel::testing::QuietSurface surface;
     quarnel::FileSlots slots;
     quarnel::Scanner scanner(surface, slots);
     surface.source = path;
     for (auto _ : state) {
         scanner.startStop();
         benchmark::DoNotOptimize(surface.resultsBytes);
+    }
+    for (const std::string& box : surface.messages) {
+        std::fprintf(stderr, "message box: %s\n", box.c_str());
     }
     setBytes(state, path);
     state.counters["results_bytes"] = static_cast<double>(surface.resultsBytes);

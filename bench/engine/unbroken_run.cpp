@@ -33,10 +33,10 @@
 
 #include "bench/corpus/address_pool.h"
 #include "bench/corpus/random_source.h"
-#include "bench/engine/quiet_surface.h"
 #include "scan/file_slots.h"
 #include "scan/line_reader.h"
 #include "scan/scanner.h"
+#include "tests/support/quiet_surface.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
             return std::make_unique<GeneratedSource>(random, size, seed, std::move(placements));
         };
         quarnel::FileSlots slots(open);
-        quarnel::bench::QuietSurface surface;
+        quarnel::testing::QuietSurface surface;
         quarnel::Scanner scanner(surface, slots);
         surface.source = "generated";
 
@@ -255,10 +255,14 @@ int main(int argc, char** argv) {
         const auto started = std::chrono::steady_clock::now();
         scanner.startStop();
         const auto finished = std::chrono::steady_clock::now();
+        for (const std::string& box : surface.messages) {
+            std::fprintf(stderr, "message box: %s\n", box.c_str());
+        }
 
         const std::regex count("(\\d+) mail\\(s\\) found$");
         std::smatch found;
-        const bool summarised = std::regex_search(surface.status, found, count);
+        const std::string status = surface.status.value_or("");
+        const bool summarised = std::regex_search(status, found, count);
         std::printf(
             "kind=%s bytes=%llu run_ms=%.1f generate_ms=%.1f peak_rss_kib=%ld start_rss_kib=%ld "
             "addresses=%s results_bytes=%zu results_fnv=%016llx\n",

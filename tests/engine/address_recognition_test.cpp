@@ -106,21 +106,24 @@ TEST(ScanLine, CrLfSeparatorAcrossLines) {
     EXPECT_EQ(mailCtr, 3);
 }
 
+// What the results text and the count hold on entry: the scan goes on from them, and a blank
+// results text is replaced rather than joined with a separator.
 TEST(ScanLine, GoesOnFromTheResultsAndCountOnEntry) {
-    ResultsText found("ab@cd.ef");
-    std::int64_t mailCtr = 5;
-    RecordingHooks hooks;
-    quarnel::scanLine("gh@ij.kl", ",", found, mailCtr, hooks);
-    EXPECT_EQ(found.text(), "ab@cd.ef,gh@ij.kl");
-    EXPECT_EQ(hooks.events.at(2), "candDone 6");
-}
-
-TEST(ScanLine, BlankResultsTextIsReplaced) {
-    ResultsText found("   ");
-    std::int64_t mailCtr = 0;
-    RecordingHooks hooks;
-    quarnel::scanLine("ab@cd.ef", ",", found, mailCtr, hooks);
-    EXPECT_EQ(found.text(), "ab@cd.ef");
+    struct Case {
+        std::string onEntry;
+        std::int64_t mailCtr;
+        std::string results;
+        std::string candDone;
+    };
+    for (const Case& c : {Case{"ab@cd.ef", 5, "ab@cd.ef,gh@ij.kl", "candDone 6"},
+                          Case{"   ", 0, "gh@ij.kl", "candDone 1"}}) {
+        ResultsText found(c.onEntry);
+        std::int64_t mailCtr = c.mailCtr;
+        RecordingHooks hooks;
+        quarnel::scanLine("gh@ij.kl", ",", found, mailCtr, hooks);
+        EXPECT_EQ(found.text(), c.results) << "on entry: \"" << c.onEntry << '"';
+        EXPECT_EQ(hooks.events.at(2), c.candDone) << "on entry: \"" << c.onEntry << '"';
+    }
 }
 
 struct HookCase {

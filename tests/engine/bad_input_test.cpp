@@ -17,9 +17,11 @@
 
 #include "scan/scan_failure.h"
 #include "scan/scanner.h"
+#include "tests/engine/folder_test.h"
 #include "tests/engine/idle_checks.h"
 #include "tests/engine/platform_paths.h"
 #include "tests/engine/recording_surface.h"
+#include "tests/support/memory_source.h"
 
 #if __has_include(<sys/stat.h>) && !defined(_WIN32)
 #include <sys/stat.h>
@@ -31,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using quarnel::FileSlots;
 using quarnel::Scanner;
+using quarnel::testing::MemorySource;
 using Calls = std::vector<std::string>;
 
 // one.txt: 4 lines giving ab@cd.ef, x@y.z and q@r.st.
@@ -54,29 +57,6 @@ std::size_t mailsIn(const std::string& results) {
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
-
-// Hands out `size` bytes of one line without a terminator; once they are out, fault runs
-// (and may throw) and the source ends.
-class UnendedLineSource final : public quarnel::ByteSource {
-public:
-    UnendedLineSource(std::size_t size, std::function<void()> fault)
-        : left_(size), fault_(std::move(fault)) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        if (left_ == 0) {
-            fault_();
-            return 0;
-        }
-        const std::size_t n = std::min(size, left_);
-        std::fill_n(buffer, n, 'w');
-        left_ -= n;
-        return n;
-    }
-
-private:
-    std::size_t left_;
-    std::function<void()> fault_;
-};
 
 // Hands on the bytes of a file and, once the first block is out, runs change (which may
 // change the file under the reader).
@@ -110,13 +90,10 @@ std::int64_t linesIn(const std::string& bytes) {
     return lines + (open ? 1 : 0);
 }
 
-class BadInputTest : public ::testing::Test {
+class BadInputTest : public FolderTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("quarnel_bad_input_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        FolderTest::SetUp();
         // Runs as root open everything, so "no access" is the opener's answer for the paths
         // in denied.
         slots.setOpener([this](const std::string& path) {
@@ -124,10 +101,6 @@ protected:
             return quarnel::openFileSource(path);
         });
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string pathOf(const std::string& name) const { return utf8(dir_ / fromUtf8(name)); }
-
     void clickWith(const std::string& source) {
         surface.source = source;
         scanner.startStop();
@@ -156,7 +129,6 @@ protected:
         expectIdle(summary(1, 3));
     }
 
-    fs::path dir_;
     std::set<std::string> denied;
     RecordingSurface surface;
     FileSlots slots;
@@ -468,9 +440,11 @@ TEST_F(BadInputTest, OutOfMemoryInTheMiddleOfAHugeLine) {
     int opens = 0;
     slots.setOpener([&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
         if (path != "huge.txt") return quarnel::openFileSource(path);
-        // Counted whole; the scan runs out of memory while it assembles the line.
-        if (++opens == 1) return std::make_unique<UnendedLineSource>(kLineSize, [] {});
-        return std::make_unique<UnendedLineSource>(kLineSize, [] { throw std::bad_alloc(); });
+        // One line without a terminator, counted whole; the scan runs out of memory while it
+        // assembles the line.
+        std::function<void()> atEnd;
+        if (++opens == 2) atEnd = [] { throw std::bad_alloc(); };
+        return std::make_unique<MemorySource>(std::string(kLineSize, 'w'), SIZE_MAX, atEnd);
     });
     clickWith(kOne + ",huge.txt," + kOne);
     EXPECT_EQ(opens, 2);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -58,27 +60,50 @@ RecordingHooks hooksAnswering(std::mt19937_64& rng, bool mayStop) {
     return hooks;
 }
 
-TEST(Equivalence, FastScanMatchesTheReferenceOnRandomLines) {
-    std::mt19937_64 rng(20261215);
-    constexpr int kRuns = 5'000;
+// A random line and how the fast scan is handed it: whole to scanLine, or in pieces of the
+// given sizes to a LineScan.
+struct DrawnLine {
+    std::string line;
+    bool inPieces = false;
+    std::vector<std::size_t> pieceSizes;
+};
+
+bool scanFast(const DrawnLine& drawn, std::string_view sep, quarnel::ResultsText& found,
+              std::int64_t& mailCtr, RecordingHooks& hooks) {
+    if (!drawn.inPieces) return quarnel::scanLine(drawn.line, sep, found, mailCtr, hooks);
+    quarnel::LineScan scan(sep, found, mailCtr, hooks);
+    std::string_view rest = drawn.line;
+    for (std::size_t k = 0; k + 1 < drawn.pieceSizes.size(); ++k) {
+        if (scan.add(rest.substr(0, drawn.pieceSizes[k]))) return true;
+        rest.remove_prefix(drawn.pieceSizes[k]);
+    }
+    return scan.finish(rest);
+}
+
+// Runs of 20 lines, each drawn by draw, through the fast scan and the reference side by side
+// with the same separator and stop answers: the same stop, results text, count and hook
+// calls after every line.
+void expectRunsMatchReference(std::uint64_t seed, int runs,
+                              const std::function<DrawnLine(std::mt19937_64&)>& draw) {
+    std::mt19937_64 rng(seed);
     constexpr int kLinesPerRun = 20;
     std::bernoulli_distribution crlf(0.2), mayStop(0.1);
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const std::string sep = crlf(rng) ? "\r\n" : ",";
         quarnel::ResultsText fastFound;
         std::string plainFound;
         std::int64_t fastCtr = 0, plainCtr = 0;
         for (int i = 0; i < kLinesPerRun; ++i) {
-            const std::string line = randomLine(rng);
-            const bool stopping = mayStop(rng);
-            RecordingHooks fastHooks = hooksAnswering(rng, stopping);
+            const DrawnLine drawn = draw(rng);
+            const std::string& line = drawn.line;
+            RecordingHooks fastHooks = hooksAnswering(rng, mayStop(rng));
             RecordingHooks plainHooks;
             plainHooks.stopAnswers = fastHooks.stopAnswers;
             const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
                                          [&] { plainHooks.pumpEvents(); },
                                          [&](std::int64_t c) { plainHooks.candDone(c); }};
 
-            const bool fastStopped = quarnel::scanLine(line, sep, fastFound, fastCtr, fastHooks);
+            const bool fastStopped = scanFast(drawn, sep, fastFound, fastCtr, fastHooks);
             const bool plainStopped = reference::scanLine(line, sep, plainFound, plainCtr, plain);
 
             ASSERT_EQ(fastStopped, plainStopped) << "line: " << line;
@@ -89,20 +114,25 @@ TEST(Equivalence, FastScanMatchesTheReferenceOnRandomLines) {
     }
 }
 
-// Cuts a line into pieces at random places: empty pieces, single bytes and long stretches, so
-// piece borders fall inside runs, next to "@" and at the line's ends.
-std::vector<std::string_view> randomPieces(std::string_view line, std::mt19937_64& rng) {
-    std::vector<std::string_view> pieces;
+TEST(Equivalence, FastScanMatchesTheReferenceOnRandomLines) {
+    expectRunsMatchReference(20261215, 5'000,
+                             [](std::mt19937_64& rng) { return DrawnLine{randomLine(rng)}; });
+}
+
+// Cuts a line of size bytes into pieces at random places: empty pieces, single bytes and long
+// stretches, so piece borders fall inside runs, next to "@" and at the line's ends.
+std::vector<std::size_t> randomPieceSizes(std::size_t size, std::mt19937_64& rng) {
+    std::vector<std::size_t> sizes;
     std::uniform_int_distribution<int> shape(0, 9);
-    while (!line.empty()) {
+    while (size > 0) {
         const int s = shape(rng);
-        const std::size_t most = s == 0 ? 0 : s < 5 ? 1 : s < 8 ? 4 : line.size();
-        const std::size_t size =
-            std::uniform_int_distribution<std::size_t>(0, std::min(most, line.size()))(rng);
-        pieces.push_back(line.substr(0, size));
-        line.remove_prefix(size);
+        const std::size_t most = s == 0 ? 0 : s < 5 ? 1 : s < 8 ? 4 : size;
+        const std::size_t piece =
+            std::uniform_int_distribution<std::size_t>(0, std::min(most, size))(rng);
+        sizes.push_back(piece);
+        size -= piece;
     }
-    return pieces;
+    return sizes;
 }
 
 // Lines with long runs of address characters too, so a candidate spans many pieces.
@@ -118,39 +148,12 @@ std::string randomLongLine(std::mt19937_64& rng) {
 }
 
 TEST(Equivalence, ScanInPiecesMatchesTheReferenceAcrossPieceBorders) {
-    std::mt19937_64 rng(20261216);
-    constexpr int kRuns = 2'000;
-    constexpr int kLinesPerRun = 20;
-    std::bernoulli_distribution crlf(0.2), mayStop(0.1), longLine(0.3);
-    for (int run = 0; run < kRuns; ++run) {
-        const std::string sep = crlf(rng) ? "\r\n" : ",";
-        quarnel::ResultsText fastFound;
-        std::string plainFound;
-        std::int64_t fastCtr = 0, plainCtr = 0;
-        for (int i = 0; i < kLinesPerRun; ++i) {
-            const std::string line = longLine(rng) ? randomLongLine(rng) : randomLine(rng);
-            const std::vector<std::string_view> pieces = randomPieces(line, rng);
-            RecordingHooks fastHooks = hooksAnswering(rng, mayStop(rng));
-            RecordingHooks plainHooks;
-            plainHooks.stopAnswers = fastHooks.stopAnswers;
-            const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                         [&] { plainHooks.pumpEvents(); },
-                                         [&](std::int64_t c) { plainHooks.candDone(c); }};
-
-            quarnel::LineScan scan(sep, fastFound, fastCtr, fastHooks);
-            bool fastStopped = false;
-            for (std::size_t k = 0; k + 1 < pieces.size() && !fastStopped; ++k) {
-                fastStopped = scan.add(pieces[k]);
-            }
-            if (!fastStopped) fastStopped = scan.finish(pieces.empty() ? "" : pieces.back());
-            const bool plainStopped = reference::scanLine(line, sep, plainFound, plainCtr, plain);
-
-            ASSERT_EQ(fastStopped, plainStopped) << "line: " << line;
-            ASSERT_EQ(fastFound.text(), plainFound) << "line: " << line;
-            ASSERT_EQ(fastCtr, plainCtr) << "line: " << line;
-            ASSERT_EQ(fastHooks.events, plainHooks.events) << "line: " << line;
-        }
-    }
+    std::bernoulli_distribution longLine(0.3);
+    expectRunsMatchReference(20261216, 2'000, [&](std::mt19937_64& rng) {
+        DrawnLine drawn{longLine(rng) ? randomLongLine(rng) : randomLine(rng), true};
+        drawn.pieceSizes = randomPieceSizes(drawn.line.size(), rng);
+        return drawn;
+    });
 }
 
 // The duplicate test alone, on results texts of many addresses, against the plain search.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scan/scan_failure.h"
+#include "tests/engine/folder_test.h"
 #include "tests/engine/platform_paths.h"
 
 #ifdef _WIN32
@@ -28,19 +29,12 @@ using quarnel::FileSlots;
 using quarnel::ScanFailure;
 
 // A fresh folder per test holding one small file, "two.txt".
-class FileSlotsTest : public ::testing::Test {
+class FileSlotsTest : public FolderTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("quarnel_slots_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        FolderTest::SetUp();
         std::ofstream(dir_ / "two.txt", std::ios::binary) << "first\r\nsecond";
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string pathOf(const std::string& name) const { return utf8(dir_ / fromUtf8(name)); }
-
     // The failure number and description of opening path into slot 1, or 0 and "".
     static std::pair<int, std::string> openFailure(const std::string& path) {
         FileSlots slots;
@@ -52,8 +46,6 @@ protected:
         }
         return {0, ""};
     }
-
-    fs::path dir_;
 };
 
 std::vector<std::string> readAll(FileSlots& slots, int slot) {

@@ -2,34 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "tests/support/memory_source.h"
 
 namespace {
 
 using quarnel::LineReader;
-
-// Hands out a string, at most maxChunk bytes per read, so short reads are exercised too.
-class StringSource : public quarnel::ByteSource {
-public:
-    explicit StringSource(std::string bytes, std::size_t maxChunk = SIZE_MAX)
-        : bytes_(std::move(bytes)), maxChunk_(maxChunk) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min({size, maxChunk_, bytes_.size() - at_});
-        std::copy_n(bytes_.data() + at_, n, buffer);
-        at_ += n;
-        return n;
-    }
-
-private:
-    std::string bytes_;
-    std::size_t maxChunk_;
-    std::size_t at_ = 0;
-};
+using quarnel::testing::MemorySource;
 
 struct SplitCase {
     std::string name;
@@ -71,7 +56,7 @@ class LineSplitting : public ::testing::TestWithParam<std::tuple<SplitCase, std:
 protected:
     LineReader makeReader(std::size_t maxChunk = SIZE_MAX) const {
         const auto& [splitCase, blockSize] = GetParam();
-        return LineReader(std::make_unique<StringSource>(splitCase.input, maxChunk), blockSize);
+        return LineReader(std::make_unique<MemorySource>(splitCase.input, maxChunk), blockSize);
     }
     const std::vector<std::string>& expected() const { return std::get<0>(GetParam()).lines; }
 };
@@ -181,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, LineSplitting,
 
 TEST(LineReader, LineViewStaysValidUntilTheNextCall) {
     // The first line spans blocks and is assembled; the second lies inside one block.
-    LineReader reader(std::make_unique<StringSource>("abcdefgh\nij\n"), 4);
+    LineReader reader(std::make_unique<MemorySource>("abcdefgh\nij\n"), 4);
     const std::string_view first = reader.readLine();
     EXPECT_EQ(std::string(first), "abcdefgh");
     const std::string_view second = reader.readLine();
@@ -200,9 +185,9 @@ TEST(LineReader, CountsManyLinesAcrossBlocksLikeItReadsThem) {
         input += terminators[length % 3];
     }
     for (const std::size_t blockSize : {5, 64, 1000}) {
-        LineReader counter(std::make_unique<StringSource>(input), blockSize);
+        LineReader counter(std::make_unique<MemorySource>(input), blockSize);
         const std::uint64_t counted = counter.countLines();
-        LineReader reader(std::make_unique<StringSource>(input), blockSize);
+        LineReader reader(std::make_unique<MemorySource>(input), blockSize);
         const std::vector<std::string> read = readAll(reader);
         EXPECT_EQ(counted, lines) << "block " << blockSize;
         ASSERT_EQ(read.size(), lines) << "block " << blockSize;

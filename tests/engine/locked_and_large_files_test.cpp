@@ -13,6 +13,7 @@
 #include "scan/byte_source.h"
 #include "scan/file_slots.h"
 #include "scan/scan_failure.h"
+#include "tests/engine/folder_test.h"
 #include "tests/engine/platform_paths.h"
 
 #ifdef _WIN32
@@ -66,6 +67,25 @@ int openAndReadFailure(const std::string& path) {
     }
     return 0;
 }
+
+// locked.txt while another program holds it, opened with share and, with lockEveryByte, with
+// every byte locked: reading it through fails with Permission denied (70), and once the other
+// program lets go it reads.
+void expectPermissionDeniedWhileHeld(const fs::path& dir, DWORD share, bool lockEveryByte) {
+    const fs::path file = dir / "locked.txt";
+    std::ofstream(file, std::ios::binary) << "a@b.com\r\nc@d.org\r\n";
+    {
+        const Handle other(openAsOtherProgram(file, share));
+        ASSERT_NE(other.get(), INVALID_HANDLE_VALUE);
+        OVERLAPPED whole{};
+        if (lockEveryByte) {
+            ASSERT_TRUE(LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                                   0, MAXDWORD, MAXDWORD, &whole));
+        }
+        EXPECT_EQ(openAndReadFailure(utf8(file)), 70);
+    }
+    EXPECT_EQ(openAndReadFailure(utf8(file)), 0);
+}
 #endif
 
 // Writes each piece at its offset. What lies between is a hole that takes no disk space
@@ -96,30 +116,12 @@ void writeSparse(const fs::path& path, const Pieces& pieces) {
 #endif
 }
 
-class LockedAndLargeFilesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("quarnel_files_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
-};
+class LockedAndLargeFilesTest : public FolderTest {};
 
 TEST_F(LockedAndLargeFilesTest, AFileAnotherProgramSharesWithNobodyIsPermissionDenied) {
 #ifdef _WIN32
-    const fs::path file = dir_ / "locked.txt";
-    std::ofstream(file, std::ios::binary) << "a@b.com\r\nc@d.org\r\n";
-    {
-        // Opened to be shared with nobody, as some programs hold the files they edit.
-        const Handle other(openAsOtherProgram(file, 0));
-        ASSERT_NE(other.get(), INVALID_HANDLE_VALUE);
-        EXPECT_EQ(openAndReadFailure(utf8(file)), 70);
-    }
-    EXPECT_EQ(openAndReadFailure(utf8(file)), 0);
+    // Opened to be shared with nobody, as some programs hold the files they edit.
+    expectPermissionDeniedWhileHeld(dir_, 0, false);
 #else
     GTEST_SKIP() << "Windows only: locks here are advisory, a locked file reads as any other";
 #endif
@@ -130,18 +132,8 @@ TEST_F(LockedAndLargeFilesTest, AFileWhoseBytesAnotherProgramLockedIsPermissionD
     if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
         GTEST_SKIP() << "Wine does not hold reads to locked ranges of a file";
     }
-    const fs::path file = dir_ / "locked.txt";
-    std::ofstream(file, std::ios::binary) << "a@b.com\r\nc@d.org\r\n";
-    {
-        // Shared for reading, but every byte locked: the open works, the first read fails.
-        const Handle other(openAsOtherProgram(file, FILE_SHARE_READ | FILE_SHARE_WRITE));
-        ASSERT_NE(other.get(), INVALID_HANDLE_VALUE);
-        OVERLAPPED whole{};
-        ASSERT_TRUE(LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                               MAXDWORD, MAXDWORD, &whole));
-        EXPECT_EQ(openAndReadFailure(utf8(file)), 70);
-    }
-    EXPECT_EQ(openAndReadFailure(utf8(file)), 0);
+    // Shared for reading, but every byte locked: the open works, the first read fails.
+    expectPermissionDeniedWhileHeld(dir_, FILE_SHARE_READ | FILE_SHARE_WRITE, true);
 #else
     GTEST_SKIP() << "Windows only: locks here are advisory, a locked file reads as any other";
 #endif

@@ -55,22 +55,10 @@ public:
         return state;
     }
 
-    void setRunState(std::string_view word) override {
-        record("setRunState", word);
-        state = word;
-    }
-    void setCaption(std::string_view text) override {
-        record("setCaption", text);
-        caption = text;
-    }
-    void setTitle(std::string_view text) override {
-        record("setTitle", text);
-        title = text;
-    }
-    void setStatus(std::string_view text) override {
-        record("setStatus", text);
-        status = text;
-    }
+    void setRunState(std::string_view word) override { record("setRunState", word, state); }
+    void setCaption(std::string_view text) override { record("setCaption", text, caption); }
+    void setTitle(std::string_view text) override { record("setTitle", text, title); }
+    void setStatus(std::string_view text) override { record("setStatus", text, status); }
     void setProgressShown(bool shown) override {
         calls.push_back(std::string("setProgressShown(") + (shown ? "true" : "false") + ")");
         progressShown = shown;
@@ -83,10 +71,7 @@ public:
         calls.push_back("setProgressValue(" + std::to_string(value) + ")");
         progressValue = value;
     }
-    void setResults(std::string_view text) override {
-        record("setResults", text);
-        results = text;
-    }
+    void setResults(std::string_view text) override { record("setResults", text, results); }
     void showMessage(std::string_view text, std::string_view boxTitle,
                      quarnel::BoxIcon icon) override {
         calls.push_back(messageCall(text, boxTitle, icon));
@@ -152,8 +137,10 @@ private:
 
     static std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-    void record(std::string_view name, std::string_view text) {
+    // Records a call that writes a text, and keeps the text as the window state it writes.
+    void record(std::string_view name, std::string_view text, std::string& kept) {
         calls.push_back(std::string(name) + "(" + quoted(text) + ")");
+        kept = text;
     }
 
     // Taken out before running: an action may start a nested run that yields again.

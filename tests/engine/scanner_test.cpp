@@ -14,11 +14,13 @@
 #include "scan/scan_failure.h"
 #include "tests/engine/idle_checks.h"
 #include "tests/engine/recording_surface.h"
+#include "tests/support/memory_source.h"
 
 namespace {
 
 using quarnel::FileSlots;
 using quarnel::Scanner;
+using quarnel::testing::MemorySource;
 using Calls = std::vector<std::string>;
 
 // one.txt: 4 lines holding ab@cd.ef, x@y.z, ab@cd.ef again and q@r.st. Line 1 makes the
@@ -48,33 +50,15 @@ Calls failureCalls(const std::string& message) {
         RecordingSurface::messageCall(message, "Error encountered", quarnel::BoxIcon::Critical)};
 }
 
+// The two boxes of failureCalls alone.
+Calls failureBoxes(const std::string& message) {
+    const Calls calls = failureCalls(message);
+    return {calls.front(), calls.back()};
+}
+
 Calls lastCalls(const Calls& calls, std::size_t n) {
     return Calls(calls.end() - static_cast<std::ptrdiff_t>(std::min(n, calls.size())), calls.end());
 }
-
-// A source that hands out its text in one read; the next read calls fault, which throws or
-// lets the source end.
-class FaultySource : public quarnel::ByteSource {
-public:
-    FaultySource(std::string text, std::function<void()> fault)
-        : text_(std::move(text)), fault_(std::move(fault)) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        if (given_) {
-            fault_();
-            return 0;
-        }
-        given_ = true;
-        const std::size_t n = std::min(size, text_.size());
-        std::copy_n(text_.data(), n, buffer);
-        return n;
-    }
-
-private:
-    std::string text_;
-    std::function<void()> fault_;
-    bool given_ = false;
-};
 
 // A file of the test's own, removed when the test ends.
 class TempFile {
@@ -115,6 +99,16 @@ protected:
     void clickWith(const std::string& source) {
         surface.source = source;
         click();
+    }
+
+    // A start from inside the run: the user clicks stop, puts source in the field and clicks
+    // start.
+    std::function<void()> nestedStart(const std::string& source) {
+        return [this, source] {
+            surface.source = source;
+            click();
+            click();
+        };
     }
 
     // Runs action at the first offer made once the line counter shows line, which is a turn
@@ -263,7 +257,7 @@ TEST_F(ScannerTest, FaultsWhileReadingGoThroughTheFailurePath) {
             std::function<void()> fault = [] {};
             if (++opens == c.faultyOpen) fault = c.fault;
             // The second line is cut by the fault.
-            return std::make_unique<FaultySource>("ab@cd.ef\nxy@", fault);
+            return std::make_unique<MemorySource>("ab@cd.ef\nxy@", SIZE_MAX, fault);
         });
         surface.calls.clear();
         clickWith("faulty.txt");
@@ -286,7 +280,8 @@ TEST_F(ScannerTest, PermissionDeniedAtOpening) {
 
 TEST_F(ScannerTest, RunAfterAFailedCountingPassStartsNormally) {
     slots.setOpener([](const std::string&) {
-        return std::make_unique<FaultySource>("a\n", [] { throw quarnel::ScanFailure(57); });
+        return std::make_unique<MemorySource>("a\n", SIZE_MAX,
+                                              [] { throw quarnel::ScanFailure(57); });
     });
     clickWith("faulty.txt");
     ASSERT_EQ(surface.status, "Done ");
@@ -347,15 +342,10 @@ TEST_F(ScannerTest, TwoClicksAtOneYieldRestartSilentlyWithEmptiedResults) {
 }
 
 TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheRun) {
-    surface.onPump(13, [this] {
-        surface.source = fixture("missing.txt");
-        click();
-        click();
-    });
+    surface.onPump(13, nestedStart(fixture("missing.txt")));
     clickWith(fixture("one.txt"));
 
-    EXPECT_EQ(surface.messages(), (Calls{failureCalls("File not found53").front(),
-                                         failureCalls("File not found53").back()}));
+    EXPECT_EQ(surface.messages(), failureBoxes("File not found53"));
     // The candidate walked at the yield is judged against the emptied results; then the run
     // sees "stop" and ends after this file.
     EXPECT_EQ(surface.results, "x@y.z");
@@ -364,28 +354,19 @@ TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheR
 
 TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingAtATurnBetweenLinesEndsTheRunQuietly) {
     const TempFile first("quarnel_nested_between_lines.txt", addressThenPlainLines() + "x@y.z\n");
-    const auto clicked = atOfferAfterLine("5001", [this] {
-        surface.source = fixture("missing.txt");
-        click();
-        click();
-    });
+    const auto clicked = atOfferAfterLine("5001", nestedStart(fixture("missing.txt")));
     clickWith(first.path());
 
     ASSERT_TRUE(*clicked);
     // Only the nested start's two boxes: the run ends at its next stop test, before line
     // 5002, as its failure path left the word at "stop".
-    EXPECT_EQ(surface.messages(), (Calls{failureCalls("File not found53").front(),
-                                         failureCalls("File not found53").back()}));
+    EXPECT_EQ(surface.messages(), failureBoxes("File not found53"));
     EXPECT_EQ(surface.results, "");
     expectIdleAfterRun(" 1 file(s) scanned.  1 mail(s) found");
 }
 
 TEST_F(ScannerTest, NestedStartWithAShorterListMakesTheNextEntryOutOfRange) {
-    surface.onPump(13, [this] {
-        surface.source = fixture("one.txt");
-        click();
-        click();
-    });
+    surface.onPump(13, nestedStart(fixture("one.txt")));
     clickWith(fixture("one.txt") + "," + fixture("two.txt"));
 
     EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls("Subscript out of range9"));

@@ -6,10 +6,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <new>
 
 #include "scan/file_slots.h"
 #include "scan/scan_failure.h"
+#include "tests/support/memory_source.h"
 #include "tests/window/copied_results.h"
 #include "tests/window/support/window_fixture.h"
 
@@ -48,26 +51,14 @@ public:
     ProgramOpener& operator=(const ProgramOpener&) = delete;
 };
 
-// A line that ends only when the source does; the scan's source runs out of memory on the way.
-class HugeLineSource final : public ByteSource {
-public:
-    explicit HugeLineSource(bool failing) : failing_(failing) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        if (left_ == 0) {
-            if (failing_) throw std::bad_alloc();
-            return 0;
-        }
-        const std::size_t n = std::min(size, left_);
-        std::fill_n(buffer, n, 'w');
-        left_ -= n;
-        return n;
-    }
-
-private:
-    bool failing_;
-    std::size_t left_ = 3 * LineReader::kDefaultBlockSize;
-};
+// A line that ends only when the source does; the scan's source (failing) runs out of memory
+// on the way.
+std::unique_ptr<ByteSource> hugeLineSource(bool failing) {
+    std::function<void()> atEnd;
+    if (failing) atEnd = [] { throw std::bad_alloc(); };
+    return std::make_unique<MemorySource>(std::string(3 * LineReader::kDefaultBlockSize, 'w'),
+                                          SIZE_MAX, atEnd);
+}
 
 void expectIdleAfterFailure(WindowFixture& f) {
     QCOMPARE(f.status()->text(), QStringLiteral("Done "));
@@ -169,7 +160,7 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults() {
     int hugeOpens = 0;
     const ProgramOpener opener([&](const std::string& path) -> std::unique_ptr<ByteSource> {
         if (path == secret) throw ScanFailure(failure::kPermissionDenied);
-        if (path == "huge.txt") return std::make_unique<HugeLineSource>(++hugeOpens == 2);
+        if (path == "huge.txt") return hugeLineSource(++hugeOpens == 2);
         return openFileSource(path);
     });
     WindowFixture f;

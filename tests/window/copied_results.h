@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAction>
 #include <QString>
 #include <cstddef>
 
@@ -14,7 +13,7 @@ namespace quarnel::testing {
 inline QString copiedResults(WindowFixture& f) {
     const std::size_t messages = f.desktop.messages.size();
     const std::size_t copies = f.desktop.clipboardTexts.size();
-    f.window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
+    f.copy();
     if (f.desktop.clipboardTexts.size() > copies) return f.desktop.clipboardTexts.back();
     if (f.desktop.messages.size() == messages + 1 &&
         f.desktop.messages.back().title == QStringLiteral("No results")) {

@@ -65,22 +65,25 @@ void KeyboardTest::enterInSourceFieldStartsNothing() {
 }
 
 void KeyboardTest::tabWalksSourceButtonResults_data() {
-    QTest::addColumn<bool>("forward");
-    QTest::newRow("Tab") << true;
-    QTest::newRow("Shift+Tab") << false;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("order");  // the controls focused in turn, from the source field
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier)
+                         << QStringList{"bnScan", "txtDisplayBox", "txtFileScan"};
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
+                               << QStringList{"txtDisplayBox", "bnScan", "txtFileScan"};
 }
 
 void KeyboardTest::tabWalksSourceButtonResults() {
-    QFETCH(bool, forward);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, order);
     WindowFixture f;
     QVERIFY(f.showActive());
-    QList<QWidget*> expected{f.scanButton(), f.results(), f.source()};
-    if (!forward) expected = {f.results(), f.scanButton(), f.source()};
-
-    for (QWidget* next : expected) {
-        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
-                        forward ? Qt::NoModifier : Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), next);
+    for (const QString& name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::focusWidget(), f.control(qPrintable(name)));
     }
 }
 

@@ -29,10 +29,6 @@ QString writeAddresses(const QString& path, int from, int count) {
     return addresses.join(u',');
 }
 
-void copy(const WindowFixture& f) {
-    f.window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
-}
-
 }  // namespace
 
 class ResultsInWindowTest : public QObject {
@@ -73,7 +69,7 @@ void ResultsInWindowTest::boxHoldsResultsAfterEachFileAndCopiesThemExactly() {
         if (f.results()->textLength() != heldLength) {
             heldLength = f.results()->textLength();
             held << f.results()->text();
-            copy(f);
+            f.copy();
             copied << (f.desktop.clipboardTexts.empty() ? QString()
                                                         : f.desktop.clipboardTexts.back());
         }
@@ -90,7 +86,7 @@ void ResultsInWindowTest::boxHoldsResultsAfterEachFileAndCopiesThemExactly() {
     QCOMPARE(held.at(1), firstResults_);
     QCOMPARE(copied.at(1), firstResults_);
 
-    copy(f);
+    f.copy();
     QCOMPARE(f.desktop.clipboardTexts.back(), bothResults_);
     QVERIFY(QTest::qWaitFor([&] { return f.results()->isFilled(); }));
     QVERIFY(f.results()->document()->blockCount() > 100);

@@ -14,6 +14,7 @@
 
 #include "scan/file_slots.h"
 #include "scan/scanner.h"
+#include "tests/support/quiet_surface.h"
 #include "tests/window/copied_results.h"
 #include "tests/window/support/window_fixture.h"
 
@@ -60,51 +61,25 @@ QString randomSource(QRandomGenerator& rng) {
     return entries.join(u',');
 }
 
-// The engine alone on the same source text, with its own file slots: what an undisturbed
-// run through the window must end with.
-class OracleSurface final : public Surface {
-public:
-    static constexpr std::string_view kUntouched = "<untouched>";
-
-    std::string source;
-    std::string state = "stop";
-    std::string status{kUntouched};
-    std::string results;
-    QStringList failureMessages;
-
-    std::string sourceText() const override { return source; }
-    bool commaSelected() const override { return true; }
-    std::string runState() const override { return state; }
-    void setRunState(std::string_view word) override { state = word; }
-    void setCaption(std::string_view) override {}
-    void setTitle(std::string_view) override {}
-    void setStatus(std::string_view text) override { status = text; }
-    void setProgressShown(bool) override {}
-    void setProgressMaximum(std::int64_t) override {}
-    void setProgressValue(std::int64_t) override {}
-    void setResults(std::string_view text) override { results = text; }
-    void showMessage(std::string_view text, std::string_view, BoxIcon) override {
-        failureMessages << QString::fromStdString(std::string(text));
-    }
-    void pumpEvents() override {}
-    void offerEvents() override {}
-};
-
 struct Outcome {
     QString results;
     std::optional<QString> status;  // none when the run leaves the status alone
     QStringList failureMessages;
 };
 
+// The engine alone on the same source text, with its own file slots: what an undisturbed
+// run through the window must end with. Every run that reads a line ends by writing the
+// status, so the line counters the quiet surface drops never decide it.
 Outcome oracle(const QString& source) {
-    OracleSurface surface;
+    QuietSurface surface(QuietSurface::Results::Copy);
     FileSlots fileSlots;
     Scanner scanner(surface, fileSlots);
     surface.source = source.toStdString();
     scanner.startStop();
-    Outcome outcome{QString::fromStdString(surface.results), std::nullopt, surface.failureMessages};
-    if (surface.status != OracleSurface::kUntouched)
-        outcome.status = QString::fromStdString(surface.status);
+    Outcome outcome{QString::fromStdString(surface.results), std::nullopt, {}};
+    if (surface.status) outcome.status = QString::fromStdString(*surface.status);
+    for (const std::string& text : surface.messages)
+        outcome.failureMessages << QString::fromStdString(text);
     return outcome;
 }
 
@@ -177,13 +152,13 @@ private:
             }
             case 2: {
                 const std::size_t before = f_.desktop.clipboardTexts.size();
-                f_.window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
+                f_.copy();
                 if (f_.desktop.clipboardTexts.size() > before)
                     copies << f_.desktop.clipboardTexts.back();
                 break;
             }
             case 3:
-                f_.window.findChild<QAction*>(QStringLiteral("mnuAboutSoft"))->trigger();
+                f_.about();
                 break;
             case 4:
                 f_.source()->setText(randomSource(rng_));
@@ -198,7 +173,7 @@ private:
                     f_.desktop.fileAnswers.push_back(
                         FileChoice::confirmed(files().at(rng_.bounded(files().size()))));
                 }
-                QTest::mouseClick(f_.control("Image1"), Qt::LeftButton);
+                f_.pickFile();
                 f_.desktop.fileAnswers.clear();
                 break;
             case 7:

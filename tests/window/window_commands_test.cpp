@@ -11,25 +11,13 @@ namespace {
 
 const QString kAppTitle = QStringLiteral("Quarnel's Email Extractor");
 
-void pickFile(const WindowFixture& f) {
-    QTest::mouseClick(f.control("Image1"), Qt::LeftButton);
-}
-
-void copy(const WindowFixture& f) {
-    f.window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
-}
-
-void about(const WindowFixture& f) {
-    f.window.findChild<QAction*>(QStringLiteral("mnuAboutSoft"))->trigger();
-}
-
 }  // namespace
 
 class WindowCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void pickerOffersFiveFiltersWithHtmlChosen();
+    void pickerOffersSourceFiltersWithHtmlChosen();
     void confirmedFileReplacesWholeSourceField();
     void cancelKeepsSourceFieldAndSaysSo();
     void pickedPathWithCommaIsCutInTwoByScan();
@@ -40,20 +28,14 @@ private slots:
     void commandsWorkInsideRunningScan();
 };
 
-void WindowCommandsTest::pickerOffersFiveFiltersWithHtmlChosen() {
+// The picker hands its dialog the source file types with HTML chosen; what the dialog makes
+// of them, texts and matched files, is checked through the real dialog in file_dialog_test.
+void WindowCommandsTest::pickerOffersSourceFiltersWithHtmlChosen() {
     WindowFixture f;
-    pickFile(f);
+    f.pickFile();
     QCOMPARE(f.desktop.fileDialogsShown, 1);
-    const QList<FileFilter> expected{
-        {QStringLiteral("All Files (*.*)"), {QStringLiteral("*")}},
-        {QStringLiteral("HTML Files (*.htm,*.html)"),
-         {QStringLiteral("*.htm"), QStringLiteral("*.html")}},
-        {QStringLiteral("Email Files (*.eml)"), {QStringLiteral("*.eml")}},
-        {QStringLiteral("Text Files"), {QStringLiteral("*.txt")}},
-        {QStringLiteral("WordPad Files"), {QStringLiteral("*.rtf")}},
-    };
-    QCOMPARE(f.desktop.offeredFilters, expected);
-    QCOMPARE(f.desktop.preselectedFilter, 1);
+    QCOMPARE(f.desktop.offeredFilters, sourceFileFilters());
+    QCOMPARE(f.desktop.preselectedFilter, kPreselectedSourceFilter);
     QCOMPARE(f.desktop.owners.front(), &f.window);
 }
 
@@ -61,7 +43,7 @@ void WindowCommandsTest::confirmedFileReplacesWholeSourceField() {
     WindowFixture f;
     f.source()->setText(QStringLiteral("one.txt, two.txt,three.htm"));
     f.desktop.fileAnswers.push_back(FileChoice::confirmed(QStringLiteral("/home/me/page.html")));
-    pickFile(f);
+    f.pickFile();
     QCOMPARE(f.source()->text(), QStringLiteral("/home/me/page.html"));
     QVERIFY(f.desktop.messages.empty());
 }
@@ -69,7 +51,7 @@ void WindowCommandsTest::confirmedFileReplacesWholeSourceField() {
 void WindowCommandsTest::cancelKeepsSourceFieldAndSaysSo() {
     WindowFixture f;
     f.source()->setText(QStringLiteral("typed.txt"));
-    pickFile(f);  // no answer queued: the user cancels
+    f.pickFile();  // no answer queued: the user cancels
     QCOMPARE(f.source()->text(), QStringLiteral("typed.txt"));
     QCOMPARE(f.desktop.messages.size(), 1u);
     QCOMPARE(f.desktop.messages.front().text, QStringLiteral("Cancel was selected."));
@@ -82,7 +64,7 @@ void WindowCommandsTest::pickedPathWithCommaIsCutInTwoByScan() {
     const QString path = dir.filePath(QStringLiteral("smith, j.txt"));
     WindowFixture f;
     f.desktop.fileAnswers.push_back(FileChoice::confirmed(path));
-    pickFile(f);
+    f.pickFile();
     f.clickScan();
     const auto& entries = f.window.scanner().fileNames().entries();
     QCOMPARE(entries.size(), 2u);
@@ -100,7 +82,7 @@ void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone() {
     QFETCH(QString, shown);
     WindowFixture f;
     f.window.setResults(shown.toStdString());
-    copy(f);
+    f.copy();
     QVERIFY(f.desktop.clipboardTexts.empty());
     QCOMPARE(f.desktop.messages.size(), 1u);
     QCOMPARE(f.desktop.messages.front().text,
@@ -113,22 +95,22 @@ void WindowCommandsTest::copyAfterRunGivesExactResultsEachTime() {
     WindowFixture f;
     f.source()->setText(dataFile(QStringLiteral("contacts.html")));
     f.clickScan();
-    copy(f);
-    copy(f);
+    f.copy();
+    f.copy();
     const QString results =
         QStringLiteral("alice@example.com,bob@example.org,carol.smith@mail.example.net");
     QCOMPARE(f.desktop.clipboardTexts, (std::vector<QString>{results, results}));
 
     // Blanks that only pad the text do not make it blank, and are copied too.
     f.window.setResults("  a@b.example ");
-    copy(f);
+    f.copy();
     QCOMPARE(f.desktop.clipboardTexts.back(), QStringLiteral("  a@b.example "));
     QVERIFY(f.desktop.messages.empty());
 }
 
 void WindowCommandsTest::aboutShowsCreditLine() {
     WindowFixture f;
-    about(f);
+    f.about();
     QCOMPARE(f.desktop.messages.size(), 1u);
     const ShownMessage& box = f.desktop.messages.front();
     QVERIFY(box.text.startsWith(QStringLiteral("Quarnel's Email Extractor . ")));
@@ -147,9 +129,9 @@ void WindowCommandsTest::commandsWorkInsideRunningScan() {
                         dataFile(QStringLiteral("more.txt")));
     f.desktop.fileAnswers.push_back(FileChoice::confirmed(QStringLiteral("/elsewhere/other.eml")));
     atNextYield([&] {
-        pickFile(f);
-        copy(f);
-        about(f);
+        f.pickFile();
+        f.copy();
+        f.about();
     });
     f.clickScan();
 

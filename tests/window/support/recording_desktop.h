@@ -17,22 +17,25 @@ struct ShownMessage {
 // Answers the window's dialogs in advance and records what it was asked.
 class RecordingDesktop : public DesktopServices {
 public:
+    // Every box in order; whileMessageShown runs while one would be up, e.g. to look at the
+    // window behind it.
     void showMessage(QWidget* owner, const QString& text, const QString& title,
                      BoxIcon icon) override;
-    FileChoice chooseFile(QWidget* owner, const QList<FileFilter>& filters,
-                          qsizetype selected) override;
-    void setClipboardText(const QString& text) override;
-
-    // Answers for the coming file dialogs, in order; with none left the user cancels.
-    std::deque<FileChoice> fileAnswers;
-    // Runs while a message box would be up, e.g. to look at the window behind it.
+    std::vector<ShownMessage> messages;
     std::function<void(const ShownMessage&)> whileMessageShown;
 
-    std::vector<ShownMessage> messages;
-    std::vector<QString> clipboardTexts;
+    // Answers the file dialogs from fileAnswers, in order; with none left the user cancels.
+    FileChoice chooseFile(QWidget* owner, const QList<FileFilter>& filters,
+                          qsizetype selected) override;
+    std::deque<FileChoice> fileAnswers;
     int fileDialogsShown = 0;
     QList<FileFilter> offeredFilters;
     qsizetype preselectedFilter = -1;
+
+    void setClipboardText(const QString& text) override;
+    std::vector<QString> clipboardTexts;
+
+    // The owner of every box and file dialog, in order.
     std::vector<QWidget*> owners;
 };
 

@@ -15,6 +15,18 @@ void WindowFixture::clickScan() const {
     QTest::mouseClick(scanButton(), Qt::LeftButton);
 }
 
+void WindowFixture::pickFile() const {
+    QTest::mouseClick(control("Image1"), Qt::LeftButton);
+}
+
+void WindowFixture::copy() const {
+    control<QAction>("mnuOptionCopy")->trigger();
+}
+
+void WindowFixture::about() const {
+    control<QAction>("mnuAboutSoft")->trigger();
+}
+
 QString dataFile(const QString& name) {
     return QDir(QStringLiteral(QUARNEL_TEST_DATA "/window")).filePath(name);
 }

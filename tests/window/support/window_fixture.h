@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,11 +22,12 @@ public:
     RecordingDesktop desktop;
     Main window{desktop, std::chrono::milliseconds(0)};
 
-    template <typename Widget = QWidget>
-    Widget* control(const char* name) const {
-        auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-        if (!widget) qFatal("no control named %s", name);
-        return widget;
+    // A widget or menu item of the window by its object name.
+    template <typename Control = QWidget>
+    Control* control(const char* name) const {
+        auto* found = window.findChild<Control*>(QString::fromLatin1(name));
+        if (!found) qFatal("no control named %s", name);
+        return found;
     }
 
     QLineEdit* source() const { return control<QLineEdit>("txtFileScan"); }
@@ -36,7 +38,12 @@ public:
 
     // Shows the window and makes it active, which window-wide keys need.
     bool showActive();
+
+    // The user's commands, through the controls and menu items that give them.
     void clickScan() const;
+    void pickFile() const;  // a click on the Browse picture
+    void copy() const;      // "Copy to Clipboard"
+    void about() const;     // the About item
 };
 
 // Path of a file under tests/data/window.

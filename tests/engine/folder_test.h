@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/engine/platform_paths.h"
+
+// A test with a fresh folder of its own, named after the test, emptied before it runs and
+// removed when it ends.
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               (std::string("quarnel_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // A name in the folder as the UTF-8 path the engine is given.
+    std::string pathOf(const std::string& name) const { return utf8(dir_ / fromUtf8(name)); }
+
+    std::filesystem::path dir_;
+};
