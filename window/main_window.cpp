@@ -51,10 +51,7 @@ void setTextColour(QWidget* widget, QRgb text) {
 }  // namespace
 
 Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWidget* parent)
-    : QMainWindow(parent),
-      desktop_(desktop),
-      pump_(pumpInterval, [this] { showPendingWrites(); }),
-      scanner_(*this) {
+    : QMainWindow(parent), desktop_(desktop) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(toQString(texts::kAppTitle));
     setWindowIcon(QIcon(QPixmap::fromImage(paintAppIcon())));
@@ -64,11 +61,18 @@ Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWi
 
     buildMenus();
     buildControls();
+    surface_ =
+        std::make_unique<MainSurface>(SurfaceControls{this, txtFileScan_, mailSepOpComma_, bnScan_,
+                                                      status_, prMailCtr_, txtDisplayBox_},
+                                      desktop_, pumpInterval);
+    connect(bnScan_, &QAbstractButton::clicked, this, &Main::onScanClicked);
     setFocusOrder();
     bindEscapeToScanButton();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     txtFileScan_->setFocus();
 }
+
+Main::~Main() = default;
 
 void Main::buildMenus() {
     QMenu* option = menuBar()->addMenu(QStringLiteral("Option"));
@@ -129,8 +133,6 @@ void Main::buildControls() {
     QPalette buttonPalette = bnScan_->palette();
     buttonPalette.setColor(QPalette::Button, appearance::kWhite);
     bnScan_->setPalette(buttonPalette);
-    setRunState(texts::kStateStop);
-    connect(bnScan_, &QAbstractButton::clicked, this, &Main::onScanClicked);
 
     txtFileScan_ = place(new QLineEdit(client), "txtFileScan", layout::kTxtFileScan);
     txtFileScan_->setFont(appearance::controlFont(layout::kSourceFieldPoints));
@@ -179,21 +181,21 @@ void Main::bindEscapeToScanButton() {
 }
 
 void Main::onScanClicked() {
-    scanner_.startStop();
-    showPendingWrites();
-    if (closeWhenIdle_ && !scanner_.running()) close();
+    surface_->scanner().startStop();
+    surface_->showPendingWrites();
+    if (closeWhenIdle_ && !scanner().running()) close();
 }
 
 // Closing in the middle of a run would pull the widgets from under it: ask it to stop, as
 // the scan button would, and close once it has unwound (onScanClicked).
 void Main::closeEvent(QCloseEvent* event) {
-    if (!scanner_.running()) {
+    if (!scanner().running()) {
         event->accept();
         return;
     }
     event->ignore();
     closeWhenIdle_ = true;
-    if (runState() == texts::kStateStart) scanner_.startStop();
+    if (surface_->runState() == texts::kStateStart) surface_->scanner().startStop();
 }
 
 }  // namespace quarnel

@@ -44,9 +44,7 @@ public:
     void showMessage(std::string_view text, std::string_view, BoxIcon) override {
         std::fprintf(stderr, "message box: %.*s\n", static_cast<int>(text.size()), text.data());
     }
-    void pumpEvents() override {}
-    void pumpEvents(std::uint64_t) override {}
-    void offerEvents() override {}
+    void pumpEvents(std::uint64_t, std::uint64_t) override {}
 };
 
 }  // namespace quarnel::bench

@@ -75,7 +75,7 @@ TEST(Equivalence, FastScanMatchesTheReferenceOnRandomLines) {
             RecordingHooks plainHooks;
             plainHooks.stopAnswers = fastHooks.stopAnswers;
             const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                         [&] { plainHooks.pumpEvents(); },
+                                         [&] { plainHooks.pumpEvents(1); },
                                          [&](std::int64_t c) { plainHooks.candDone(c); }};
 
             const bool fastStopped = quarnel::scanLine(line, sep, fastFound, fastCtr, fastHooks);
@@ -134,7 +134,7 @@ TEST(Equivalence, ScanInPiecesMatchesTheReferenceAcrossPieceBorders) {
             RecordingHooks plainHooks;
             plainHooks.stopAnswers = fastHooks.stopAnswers;
             const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                         [&] { plainHooks.pumpEvents(); },
+                                         [&] { plainHooks.pumpEvents(1); },
                                          [&](std::int64_t c) { plainHooks.candDone(c); }};
 
             quarnel::LineScan scan(sep, fastFound, fastCtr, fastHooks);

@@ -35,7 +35,7 @@ void MainWindowTest::opensIdleWithEmptySurfaces() {
     QCOMPARE(f.window.objectName(), QStringLiteral("Main"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Start Scan"));
-    QCOMPARE(f.window.runState(), "stop");
+    QCOMPARE(f.window.surface().runState(), "stop");
     QCOMPARE(f.source()->text(), QString());
     QCOMPARE(f.results()->text(), QString());
     QCOMPARE(f.status()->text(), QString());
@@ -82,12 +82,12 @@ void MainWindowTest::placesEveryControl() {
 void MainWindowTest::progressIndicatorCoversStatusLabel() {
     WindowFixture f;
     QVERIFY(f.showActive());
-    f.window.setProgressShown(true);
+    f.window.surface().setProgressShown(true);
     QVERIFY(f.progress()->geometry().contains(f.status()->geometry()));
     const QPoint inStatus = f.status()->geometry().center();
     QCOMPARE(f.window.centralWidget()->childAt(inStatus), f.progress());
 
-    f.window.setProgressShown(false);
+    f.window.surface().setProgressShown(false);
     QCOMPARE(f.window.centralWidget()->childAt(inStatus), f.status());
 }
 
@@ -112,7 +112,7 @@ void MainWindowTest::separatorGroupStaysHiddenWithCommaChosen() {
     QCOMPARE(f.control<QGroupBox>("Frame1")->title(), QStringLiteral("Mail Separator"));
     QVERIFY(f.control<QRadioButton>("mailSepOpComma")->isChecked());
     QVERIFY(!f.control<QRadioButton>("mailSepOpLBr")->isChecked());
-    QVERIFY(f.window.commaSelected());
+    QVERIFY(f.window.surface().commaSelected());
 }
 
 void MainWindowTest::usesDesignFontsAndColours() {
@@ -201,7 +201,7 @@ void MainWindowTest::pictureIsClickableEvenWhereInstructionOverlapsIt() {
 void MainWindowTest::assistiveToolsReadShownTexts() {
     WindowFixture f;
     QVERIFY(f.showActive());
-    f.window.setStatus(" 1 file(s) scanned.  2 mail(s) found");
+    f.window.surface().setStatus(" 1 file(s) scanned.  2 mail(s) found");
     const auto read = [](QWidget* widget) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         return face ? std::pair(face->role(), face->text(QAccessible::Name))

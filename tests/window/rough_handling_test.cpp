@@ -86,8 +86,7 @@ public:
     void showMessage(std::string_view text, std::string_view, BoxIcon) override {
         failureMessages << QString::fromStdString(std::string(text));
     }
-    void pumpEvents() override {}
-    void offerEvents() override {}
+    void pumpEvents(std::uint64_t, std::uint64_t) override {}
 };
 
 struct Outcome {
@@ -123,7 +122,7 @@ QStringList failureMessages(const RecordingDesktop& desktop, std::size_t from) {
 
 bool captionMatchesState(const WindowFixture& f) {
     const QString caption = f.scanButton()->text();
-    const std::string state = f.window.runState();
+    const std::string state = f.window.surface().runState();
     return (state == "stop" && caption == kStartCaption) ||
            (state == "start" && caption == kStopCaption);
 }
@@ -268,9 +267,9 @@ void RoughHandlingTest::randomActionsDuringRunsKeepWindowConsistent() {
                 QVERIFY2(shown.startsWith(copy), qPrintable(where + u' ' + copy));
         }
         // A start that found nothing to scan leaves the button armed; one click disarms it.
-        if (f.window.runState() == "start") {
+        if (f.window.surface().runState() == "start") {
             f.scanButton()->click();
-            QCOMPARE(f.window.runState(), "stop");
+            QCOMPARE(f.window.surface().runState(), "stop");
             QCOMPARE(f.scanButton()->text(), kStartCaption);
         }
     }
@@ -311,7 +310,8 @@ void RoughHandlingTest::closingAtRandomMomentsEndsCleanly() {
         f->scanButton()->click();
         timer.stop();
         const int runTicks = ticks;
-        if (f->window.runState() == "start") f->scanButton()->click();  // nothing was scanned
+        if (f->window.surface().runState() == "start")
+            f->scanButton()->click();  // nothing was scanned
 
         const int closeAt = runTicks > 0 ? static_cast<int>(rng.bounded(1, runTicks + 1)) : 0;
         const quint32 afterClose = rng.bounded(4);  // 1: click again, 2: close again

@@ -99,7 +99,7 @@ void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone_data() {
 void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone() {
     QFETCH(QString, shown);
     WindowFixture f;
-    f.window.setResults(shown.toStdString());
+    f.window.surface().setResults(shown.toStdString());
     copy(f);
     QVERIFY(f.desktop.clipboardTexts.empty());
     QCOMPARE(f.desktop.messages.size(), 1u);
@@ -120,7 +120,7 @@ void WindowCommandsTest::copyAfterRunGivesExactResultsEachTime() {
     QCOMPARE(f.desktop.clipboardTexts, (std::vector<QString>{results, results}));
 
     // Blanks that only pad the text do not make it blank, and are copied too.
-    f.window.setResults("  a@b.example ");
+    f.window.surface().setResults("  a@b.example ");
     copy(f);
     QCOMPARE(f.desktop.clipboardTexts.back(), QStringLiteral("  a@b.example "));
     QVERIFY(f.desktop.messages.empty());
