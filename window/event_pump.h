@@ -16,11 +16,12 @@ namespace quarnel {
 class EventPump {
 public:
     static constexpr std::chrono::milliseconds kDefaultInterval{8};
-    // Work between clock reads, in bytes read and yields made: a few hundred microseconds of
-    // scanning at most.
-    static constexpr std::uint64_t kWorkPerClockRead = std::uint64_t{64} << 10;
+    // Work between clock reads, in bytes read and yields made: a long line's text between
+    // candidates counts only by its candidates, so this is kept to a millisecond or so of
+    // scanning there, and still to hundreds of short lines per clock read.
+    static constexpr std::uint64_t kWorkPerClockRead = std::uint64_t{16} << 10;
     // What an offer counts besides its work: the cost of a line or a candidate that its bytes
-    // leave out, so 4096 short lines or candidates also make a clock read.
+    // leave out, so 1024 short lines or candidates also make a clock read.
     static constexpr std::uint64_t kWorkPerOffer = 16;
 
     explicit EventPump(std::chrono::milliseconds interval = kDefaultInterval,

@@ -19,7 +19,7 @@
 #include "window/picture_button.h"
 #include "window/pictures.h"
 #include "window/qt_text.h"
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 #include "window/window_commands.h"
 
 namespace quarnel {

@@ -23,8 +23,8 @@ private slots:
     void progressIndicatorCoversStatusLabel();
     void hasFixedClientAreaWithoutResizeButtons();
     void separatorGroupStaysHiddenWithCommaChosen();
-    void usesDesignFontsAndColours();
-    void separatorGroupWouldShowItsDesignColours();
+    void usesItsFontsAndColours();
+    void separatorGroupWouldShowItsColours();
     void offersTwoMenusWithoutKeys();
     void pictureIsClickableEvenWhereInstructionOverlapsIt();
     void assistiveToolsReadShownTexts();
@@ -59,7 +59,7 @@ void MainWindowTest::opensIdleWithEmptySurfaces() {
 void MainWindowTest::placesEveryControl_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels");
-    // Twips from the design divided by 15.
+    // The layout's twips divided by 15.
     QTest::newRow("Frame1") << "Frame1" << QRect(214, 98, 175, 35);
     QTest::newRow("mailSepOpLBr") << "mailSepOpLBr" << QRect(92, 14, 81, 19);
     QTest::newRow("mailSepOpComma") << "mailSepOpComma" << QRect(-8, 32, 105, 17);
@@ -115,7 +115,7 @@ void MainWindowTest::separatorGroupStaysHiddenWithCommaChosen() {
     QVERIFY(f.window.surface().commaSelected());
 }
 
-void MainWindowTest::usesDesignFontsAndColours() {
+void MainWindowTest::usesItsFontsAndColours() {
     WindowFixture f;
     const auto family = [&](const char* name) { return f.control(name)->font().families(); };
     const QStringList verdanaOrFallback{QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")};
@@ -145,8 +145,8 @@ void MainWindowTest::usesDesignFontsAndColours() {
     QVERIFY(f.window.centralWidget()->autoFillBackground());
 }
 
-// The group is never shown; should it be, each part paints the colour the design gives it.
-void MainWindowTest::separatorGroupWouldShowItsDesignColours() {
+// The group is never shown; should it be, each part paints its own colour.
+void MainWindowTest::separatorGroupWouldShowItsColours() {
     WindowFixture f;
     const auto paintedCorner = [&](const char* name) {
         const QImage image = f.control(name)->grab().toImage();
