@@ -34,6 +34,7 @@ public:
 
     const Scanner& scanner() const { return surface_->scanner(); }
     MainSurface& surface() { return *surface_; }
+    const MainSurface& surface() const { return *surface_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
