@@ -61,15 +61,13 @@ Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWi
 
     buildMenus();
     buildControls();
-    surface_ =
-        std::make_unique<MainSurface>(SurfaceControls{this, txtFileScan_, mailSepOpComma_, bnScan_,
-                                                      status_, prMailCtr_, txtDisplayBox_},
-                                      desktop_, pumpInterval);
-    connect(bnScan_, &QAbstractButton::clicked, this, &Main::onScanClicked);
+    controls_.window = this;
+    surface_ = std::make_unique<MainSurface>(controls_, desktop_, pumpInterval);
+    connect(controls_.bnScan, &QAbstractButton::clicked, this, &Main::onScanClicked);
     setFocusOrder();
     bindEscapeToScanButton();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    txtFileScan_->setFocus();
+    controls_.txtFileScan->setFocus();
 }
 
 Main::~Main() = default;
@@ -80,7 +78,7 @@ void Main::buildMenus() {
     QAction* copy = option->addAction(QStringLiteral("Copy to Clipboard"));
     copy->setObjectName(QStringLiteral("mnuOptionCopy"));
     connect(copy, &QAction::triggered, this,
-            [this] { copyResults(desktop_, this, *txtDisplayBox_); });
+            [this] { copyResults(desktop_, this, *controls_.txtDisplayBox); });
 
     QMenu* about = menuBar()->addMenu(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -105,12 +103,12 @@ void Main::buildControls() {
                                       QStringLiteral("Browse"), client),
                     "Image1", layout::kImage1);
     connect(image1_, &QAbstractButton::clicked, this,
-            [this] { pickSourceFile(desktop_, this, *txtFileScan_); });
+            [this] { pickSourceFile(desktop_, this, *controls_.txtFileScan); });
 
-    status_ = place(new QLabel(client), "status", layout::kStatus);
-    status_->setAlignment(Qt::AlignCenter);
-    status_->setFont(appearance::controlFont(layout::kStatusPoints));
-    setColours(status_, appearance::kWhite, appearance::kBlack);
+    controls_.status = place(new QLabel(client), "status", layout::kStatus);
+    controls_.status->setAlignment(Qt::AlignCenter);
+    controls_.status->setFont(appearance::controlFont(layout::kStatusPoints));
+    setColours(controls_.status, appearance::kWhite, appearance::kBlack);
 
     label1_ = place(
         new QLabel(QStringLiteral("Select a file from which you want to extract email addresses"),
@@ -124,25 +122,26 @@ void Main::buildControls() {
 
     buildSeparatorGroup();
 
-    txtDisplayBox_ = place(new ResultsBox(client), "txtDisplayBox", layout::kTxtDisplayBox);
+    controls_.txtDisplayBox =
+        place(new ResultsBox(client), "txtDisplayBox", layout::kTxtDisplayBox);
 
-    bnScan_ = place(new QPushButton(toQString(texts::kInitialCaption), client), "bnScan",
-                    layout::kBnScan);
-    bnScan_->setAutoDefault(false);
-    bnScan_->setDefault(false);
-    QPalette buttonPalette = bnScan_->palette();
+    controls_.bnScan = place(new QPushButton(toQString(texts::kInitialCaption), client), "bnScan",
+                             layout::kBnScan);
+    controls_.bnScan->setAutoDefault(false);
+    controls_.bnScan->setDefault(false);
+    QPalette buttonPalette = controls_.bnScan->palette();
     buttonPalette.setColor(QPalette::Button, appearance::kWhite);
-    bnScan_->setPalette(buttonPalette);
+    controls_.bnScan->setPalette(buttonPalette);
 
-    txtFileScan_ = place(new QLineEdit(client), "txtFileScan", layout::kTxtFileScan);
-    txtFileScan_->setFont(appearance::controlFont(layout::kSourceFieldPoints));
-    txtFileScan_->setMaxLength(std::numeric_limits<int>::max());
+    controls_.txtFileScan = place(new QLineEdit(client), "txtFileScan", layout::kTxtFileScan);
+    controls_.txtFileScan->setFont(appearance::controlFont(layout::kSourceFieldPoints));
+    controls_.txtFileScan->setMaxLength(std::numeric_limits<int>::max());
 
-    prMailCtr_ = place(new QProgressBar(client), "prMailCtr", layout::kPrMailCtr);
-    prMailCtr_->setRange(0, 100);
-    prMailCtr_->setValue(0);
-    prMailCtr_->setTextVisible(false);
-    prMailCtr_->hide();
+    controls_.prMailCtr = place(new QProgressBar(client), "prMailCtr", layout::kPrMailCtr);
+    controls_.prMailCtr->setRange(0, 100);
+    controls_.prMailCtr->setValue(0);
+    controls_.prMailCtr->setTextVisible(false);
+    controls_.prMailCtr->hide();
 }
 
 // Kept, hidden, with "Comma" chosen for good: the scan reads its choice at every start.
@@ -156,19 +155,19 @@ void Main::buildSeparatorGroup() {
     setColours(mailSepOpLBr_, appearance::kSeparatorBlue, appearance::kOptionText);
     mailSepOpLBr_->hide();
 
-    mailSepOpComma_ = place(new QRadioButton(QStringLiteral("Comma"), frame1_), "mailSepOpComma",
-                            layout::kMailSepOpComma);
-    setColours(mailSepOpComma_, appearance::kInactiveBorder, appearance::kOptionText);
-    mailSepOpComma_->setChecked(true);
+    controls_.mailSepOpComma = place(new QRadioButton(QStringLiteral("Comma"), frame1_),
+                                     "mailSepOpComma", layout::kMailSepOpComma);
+    setColours(controls_.mailSepOpComma, appearance::kInactiveBorder, appearance::kOptionText);
+    controls_.mailSepOpComma->setChecked(true);
 
     frame1_->hide();
 }
 
 void Main::setFocusOrder() {
-    setTabOrder(txtFileScan_, bnScan_);
-    setTabOrder(bnScan_, mailSepOpComma_);
-    setTabOrder(mailSepOpComma_, mailSepOpLBr_);
-    setTabOrder(mailSepOpLBr_, txtDisplayBox_);
+    setTabOrder(controls_.txtFileScan, controls_.bnScan);
+    setTabOrder(controls_.bnScan, controls_.mailSepOpComma);
+    setTabOrder(controls_.mailSepOpComma, mailSepOpLBr_);
+    setTabOrder(mailSepOpLBr_, controls_.txtDisplayBox);
 }
 
 // Esc presses the scan button from wherever the focus is. A window-wide shortcut is matched
@@ -177,7 +176,7 @@ void Main::bindEscapeToScanButton() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     escape->setAutoRepeat(false);  // one press, one click: a held key must not flip runs
-    connect(escape, &QShortcut::activated, bnScan_, &QAbstractButton::click);
+    connect(escape, &QShortcut::activated, controls_.bnScan, &QAbstractButton::click);
 }
 
 void Main::onScanClicked() {

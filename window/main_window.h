@@ -50,16 +50,12 @@ private:
 
     DesktopServices& desktop_;
 
+    // The controls a scan run reads and writes, and the rest.
+    SurfaceControls controls_;
     QLabel* label1_ = nullptr;
     PictureButton* image1_ = nullptr;
-    QLabel* status_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     QRadioButton* mailSepOpLBr_ = nullptr;
-    QRadioButton* mailSepOpComma_ = nullptr;
-    ResultsBox* txtDisplayBox_ = nullptr;
-    QPushButton* bnScan_ = nullptr;
-    QLineEdit* txtFileScan_ = nullptr;
-    QProgressBar* prMailCtr_ = nullptr;
 
     std::unique_ptr<MainSurface> surface_;  // made once the controls it writes exist
     bool closeWhenIdle_ = false;
