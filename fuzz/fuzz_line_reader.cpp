@@ -121,7 +121,7 @@ void checkScanInPieces(quarnel::LineReader reader, const std::vector<std::string
     }
     plainHooks.stopAnswers = hooks.stopAnswers;
     const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                 [&] { plainHooks.pumpEvents(); },
+                                 [&] { plainHooks.pumpEvents(1); },
                                  [&](std::int64_t c) { plainHooks.candDone(c); }};
     for (std::size_t n = 0; !reader.atEnd(); ++n) {
         if (n == expected.size()) fail("scanning: a line too many", n, "", "");

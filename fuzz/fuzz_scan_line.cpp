@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingHooks plainHooks;
     plainHooks.stopAnswers = fastHooks.stopAnswers;
     const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                 [&] { plainHooks.pumpEvents(); },
+                                 [&] { plainHooks.pumpEvents(1); },
                                  [&](std::int64_t c) { plainHooks.candDone(c); }};
 
     for (std::string_view line : lines) {

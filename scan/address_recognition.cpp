@@ -150,7 +150,7 @@ void LineScan::judge(std::string_view candidate) {
         foundMails_.add(address, sepVal_);
     }
     hooks_.candDone(mailCtr_);
-    hooks_.pumpEvents();
+    hooks_.pumpEvents(1);
 }
 
 void LineScan::flushPumps() {

@@ -12,15 +12,11 @@ public:
     // True when a stop has been requested.
     virtual bool chkStop() = 0;
 
-    // Lets the window's event loop process what is pending.
-    virtual void pumpEvents() = 0;
-
-    // The walks over a candidate yield once per character with nothing observable between
-    // the yields, so they are handed over as one call with their count. An implementation
-    // that serves the event loop by time may serve them all at once.
-    virtual void pumpEvents(std::uint64_t times) {
-        for (; times > 0; --times) pumpEvents();
-    }
+    // Lets the window's event loop process what is pending. The scan yields once per character
+    // its walks step over and once after each candidate; `yields` is how many of those the
+    // call stands for, since yields with nothing observable between them are handed over as
+    // one call.
+    virtual void pumpEvents(std::uint64_t yields) = 0;
 
     // Called after every candidate, accepted or not, with the address count as it stands.
     virtual void candDone(std::int64_t mailCtr) = 0;

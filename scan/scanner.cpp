@@ -18,41 +18,28 @@ public:
     explicit RunHooks(Surface& surface) : surface_(surface) {}
 
     bool chkStop() override { return surface_.runState() == texts::kStateStop; }
-    void pumpEvents() override { surface_.pumpEvents(); }
-    void pumpEvents(std::uint64_t times) override { surface_.pumpEvents(times); }
+    // The walks read nothing from the file: their yields come with no bytes.
+    void pumpEvents(std::uint64_t yields) override { surface_.pumpEvents(yields, 0); }
     void candDone(std::int64_t mailCtr) override { surface_.setTitleCount(mailCtr); }
 
 private:
     Surface& surface_;
 };
 
-// Decides when the scan offers the window a turn between lines: often enough that it never
-// goes unserved for long, seldom enough to cost nothing per line.
-class OfferCadence {
-public:
-    bool due(std::size_t bytes, std::size_t lines = 1) {
-        bytes_ += bytes + lines;
-        lines_ += lines;
-        if (bytes_ < kBytes && lines_ < kLines) return false;
-        bytes_ = 0;
-        lines_ = 0;
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kBytes = std::size_t{64} << 10;
-    static constexpr std::size_t kLines = 4096;
-    std::size_t bytes_ = 0;
-    std::size_t lines_ = 0;
-};
+// The turn offered to the window each time the reader has read a block. The reader does not
+// tell how much it read; a block's worth at most.
+void offerAfterBlock(Surface& surface) {
+    surface.pumpEvents(0, LineReader::kDefaultBlockSize);
+}
 
 // Scans the next line a piece at a time as the reader hands it over, so a line that spans
 // blocks is never held whole. True when the scan stopped on request.
-bool scanPieces(LineReader& reader, LineScan& scan, OfferCadence& cadence, Surface& surface) {
+bool scanPieces(LineReader& reader, LineScan& scan, Surface& surface) {
     for (;;) {
         const LineReader::Piece piece = reader.readPiece();
         // Offered before the piece is scanned: the first stop test then sees a stop given here.
-        if (cadence.due(piece.text.size())) surface.offerEvents();
+        // The line break counts as a byte read.
+        surface.pumpEvents(0, piece.text.size() + (piece.endsLine ? 1 : 0));
         if (piece.endsLine) return scan.finish(piece.text);
         if (scan.add(piece.text)) return true;
     }
@@ -112,7 +99,8 @@ void Scanner::scanMailAdd(std::string_view sepVal) {
 
 void Scanner::progInit(std::size_t fCtr) {
     surface_.setProgressShown(true);
-    slots_.open(FileSlots::kCountSlot, fileNames_.entry(fCtr), [this] { surface_.offerEvents(); });
+    slots_.open(FileSlots::kCountSlot, fileNames_.entry(fCtr),
+                [this] { offerAfterBlock(surface_); });
     // Held for the whole pass: the window may run handlers at each block.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kCountSlot);
     const auto count = static_cast<std::int64_t>(reader->countLines());
@@ -148,10 +136,9 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
                         ScanHooks& hooks) {
     // Offered at every block too, so a line that spans many blocks does not keep the window
     // waiting while it is read.
-    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i), [this] { surface_.offerEvents(); });
+    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i), [this] { offerAfterBlock(surface_); });
     std::int64_t lineCtr = 0;
     bool stopped = false;
-    OfferCadence cadence;
     // Held for the whole file, so the line being scanned outlives a close of the slot by a
     // nested start; reading on after such a close fails as reading a closed slot does.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
@@ -175,12 +162,12 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
         if (plain.lines > 0) {
             surface_.setLineCounters(lineCtr + 1, lineCtr + static_cast<std::int64_t>(plain.lines));
             lineCtr += static_cast<std::int64_t>(plain.lines);
-            if (cadence.due(plain.bytes, plain.lines)) surface_.offerEvents();
+            surface_.pumpEvents(0, plain.bytes + plain.lines);
             continue;
         }
         surface_.setLineCounter(++lineCtr);
         LineScan scan(sepVal, foundMails_, mailCtr, hooks);
-        if (scanPieces(*reader, scan, cadence, surface_)) {
+        if (scanPieces(*reader, scan, surface_)) {
             stopped = true;
             break;
         }

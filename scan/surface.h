@@ -53,15 +53,14 @@ public:
     // application title.
     virtual void showMessage(std::string_view text, std::string_view title, BoxIcon icon) = 0;
 
-    // The per-line scan's yield: let the event loop process what is pending.
-    virtual void pumpEvents() = 0;
-    virtual void pumpEvents(std::uint64_t times) {
-        for (; times > 0; --times) pumpEvents();
-    }
-
-    // Offered between lines and during the counting pass so the window never goes unserved
-    // for long; the surface decides, by time, whether to serve the event loop now.
-    virtual void offerEvents() = 0;
+    // The scan's one yield: lets the window's event loop run when the window finds it due.
+    // `yields` is how many of the per-line scan's yields the call stands for (one for each
+    // character its walks step over and one after each candidate, handed over together when
+    // nothing observable lies between them); 0 for a turn offered between lines or while a
+    // file is read. `bytes` is how much of the file the scan has read since its last call. A
+    // window that serves its loop by time weighs both, so it need not read a clock at every
+    // call of a file of millions of short lines.
+    virtual void pumpEvents(std::uint64_t yields, std::uint64_t bytes) = 0;
 };
 
 }  // namespace quarnel

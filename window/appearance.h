@@ -6,12 +6,13 @@
 
 namespace quarnel::appearance {
 
-// Fixed colours of the design.
+// The window's fixed colours.
 inline constexpr QRgb kWhite = qRgb(0xFF, 0xFF, 0xFF);
 inline constexpr QRgb kBlack = qRgb(0x00, 0x00, 0x00);
 inline constexpr QRgb kSeparatorBlue = qRgb(0x00, 0x00, 0xC0);
 inline constexpr QRgb kOptionText = qRgb(0xE0, 0xE0, 0xE0);
-// The classic grey of inactive window borders; the platform no longer has such a role.
+// The comma option's background: a fixed light grey, not a palette role, so it looks the same
+// under every style.
 inline constexpr QRgb kInactiveBorder = qRgb(0xD4, 0xD0, 0xC8);
 
 // Verdana at the given size, or DejaVu Sans where Verdana is not installed.

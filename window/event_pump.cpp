@@ -6,7 +6,7 @@
 namespace quarnel {
 namespace {
 
-// Read at every offer, a million times in a large run. Where there is one, the coarse
+// Read up to a million times in a large run. Where there is one, the coarse
 // monotonic clock costs a quarter of the precise one (8 ns against 29 here), and its few
 // milliseconds of resolution are fine for an interval of 8.
 std::int64_t nowNanoseconds() {
@@ -27,7 +27,10 @@ EventPump::EventPump(std::chrono::milliseconds interval, std::function<void()> b
     : interval_(std::chrono::duration_cast<std::chrono::nanoseconds>(interval).count()),
       beforePump_(std::move(beforePump)) {}
 
-bool EventPump::offer() {
+bool EventPump::offer(std::uint64_t work) {
+    work_ += work + kWorkPerOffer;
+    if (interval_ > 0 && work_ < kWorkPerClockRead) return false;
+    work_ = 0;
     if (nowNanoseconds() < nextPump_) return false;
     if (beforePump_) beforePump_();
     QCoreApplication::processEvents();

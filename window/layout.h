@@ -5,8 +5,8 @@
 
 namespace quarnel::layout {
 
-// Places and sizes are kept in twips, the unit the window was designed in, so this table can
-// be checked against the design line by line. toPixels() is the one place they become pixels.
+// Places and sizes are kept in twips, the unit the window's layout is given in, so this table
+// reads against it line by line. toPixels() is the one place they become pixels.
 struct Twips {
     int left = 0;
     int top = 0;
@@ -29,8 +29,8 @@ constexpr QSize toPixels(int widthTwips, int heightTwips) {
 inline constexpr int kClientWidth = 8940;
 inline constexpr int kClientHeight = 5325;
 
-// Back to front; the three at the right reach a few pixels past the client area's right
-// edge in the design, and are kept so: the window clips them as it always did.
+// Back to front. The three at the right reach a few pixels past the client area's right edge;
+// the window clips them there.
 // clang-format off
 //                                     left   top  width height
 inline constexpr Twips kFrame1         {3210, 1470, 2625,  525};

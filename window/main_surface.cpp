@@ -1,6 +1,8 @@
-// Main as the surface a scan run reads and writes.
+#include "window/main_surface.h"
+
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -8,63 +10,71 @@
 
 #include "scan/texts.h"
 #include "window/desktop_services.h"
-#include "window/main_window.h"
 #include "window/qt_text.h"
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 
 namespace quarnel {
 namespace {
 
-// The state word rides on the button as a dynamic property, where the design puts it.
+// The state word rides on the scan button, as a dynamic property.
 constexpr char kRunStateProperty[] = "runState";
 
 }  // namespace
 
-std::string Main::sourceText() const {
-    return txtFileScan_->text().toStdString();
+MainSurface::MainSurface(const SurfaceControls& controls, DesktopServices& desktop,
+                         std::chrono::milliseconds pumpInterval)
+    : controls_(controls),
+      desktop_(desktop),
+      pump_(pumpInterval, [this] { showPendingWrites(); }),
+      scanner_(*this) {
+    setRunState(texts::kStateStop);
 }
 
-bool Main::commaSelected() const {
-    return mailSepOpComma_->isChecked();
+std::string MainSurface::sourceText() const {
+    return controls_.txtFileScan->text().toStdString();
 }
 
-std::string Main::runState() const {
+bool MainSurface::commaSelected() const {
+    return controls_.mailSepOpComma->isChecked();
+}
+
+std::string MainSurface::runState() const {
     return runState_;
 }
 
-void Main::setRunState(std::string_view word) {
+void MainSurface::setRunState(std::string_view word) {
     runState_ = word;
-    bnScan_->setProperty(kRunStateProperty, toQString(word));
+    controls_.bnScan->setProperty(kRunStateProperty, toQString(word));
 }
 
-void Main::setCaption(std::string_view caption) {
-    bnScan_->setText(toQString(caption));
+void MainSurface::setCaption(std::string_view caption) {
+    controls_.bnScan->setText(toQString(caption));
 }
 
-void Main::setTitle(std::string_view title) {
+void MainSurface::setTitle(std::string_view title) {
     pending_.title = title;
     pending_.titleCount.reset();
     showPendingWritesUnlessRunning();
 }
 
-void Main::setStatus(std::string_view text) {
+void MainSurface::setStatus(std::string_view text) {
     pending_.status = text;
     pending_.statusLine.reset();
     showPendingWritesUnlessRunning();
 }
 
-void Main::setProgressShown(bool shown) {
+void MainSurface::setProgressShown(bool shown) {
     pending_.progressShown = shown;
     showPendingWritesUnlessRunning();
 }
 
-void Main::setProgressMaximum(std::int64_t maximum) {
+void MainSurface::setProgressMaximum(std::int64_t maximum) {
     progress_.setMaximum(maximum);
     pending_.progress = true;
     showPendingWritesUnlessRunning();
 }
 
-void Main::setProgressValue(std::int64_t value) {
+void MainSurface::setProgressValue(std::int64_t value) {
     progress_.setValue(value);
     pending_.progress = true;
     showPendingWritesUnlessRunning();
@@ -72,13 +82,13 @@ void Main::setProgressValue(std::int64_t value) {
 
 // After every candidate and before every line: the numbers are kept, and written out only when
 // they are shown.
-void Main::setTitleCount(std::int64_t mailCtr) {
+void MainSurface::setTitleCount(std::int64_t mailCtr) {
     pending_.titleCount = mailCtr;
     pending_.title.reset();
     showPendingWritesUnlessRunning();
 }
 
-void Main::setLineCounter(std::int64_t lineCtr) {
+void MainSurface::setLineCounter(std::int64_t lineCtr) {
     progress_.setValue(lineCtr);
     pending_.progress = true;
     pending_.statusLine = lineCtr;
@@ -87,51 +97,46 @@ void Main::setLineCounter(std::int64_t lineCtr) {
 }
 
 // Nothing is shown between lines stepped over together, so the last one stands for them all.
-void Main::setLineCounters(std::int64_t, std::int64_t last) {
+void MainSurface::setLineCounters(std::int64_t, std::int64_t last) {
     setLineCounter(last);
 }
 
-void Main::setResults(std::string_view text) {
-    txtDisplayBox_->setResults(text);
+void MainSurface::setResults(std::string_view text) {
+    controls_.txtDisplayBox->setResults(text);
 }
 
-void Main::showMessage(std::string_view text, std::string_view title, BoxIcon icon) {
+void MainSurface::showMessage(std::string_view text, std::string_view title, BoxIcon icon) {
     // The box holds up the run; the window behind it should show where the run got to.
     showPendingWrites();
-    desktop_.showMessage(this, toQString(text), toQString(title.empty() ? texts::kAppTitle : title),
-                         icon);
+    desktop_.showMessage(controls_.window, toQString(text),
+                         toQString(title.empty() ? texts::kAppTitle : title), icon);
 }
 
-void Main::pumpEvents() {
-    pump_.offer();
+// Each call weighs what it stands for: the characters walked or the bytes read.
+void MainSurface::pumpEvents(std::uint64_t yields, std::uint64_t bytes) {
+    pump_.offer(yields + bytes);
 }
 
-// One pump serves however many yields came together.
-void Main::pumpEvents(std::uint64_t) {
-    pump_.offer();
-}
-
-void Main::offerEvents() {
-    pump_.offer();
-}
-
-void Main::showPendingWrites() {
-    if (pending_.title) setWindowTitle(toQString(*std::exchange(pending_.title, std::nullopt)));
+void MainSurface::showPendingWrites() {
+    if (pending_.title)
+        controls_.window->setWindowTitle(toQString(*std::exchange(pending_.title, std::nullopt)));
     if (pending_.titleCount)
-        setWindowTitle(
+        controls_.window->setWindowTitle(
             toQString(texts::scanningTitle(*std::exchange(pending_.titleCount, std::nullopt))));
-    if (pending_.status) status_->setText(toQString(*std::exchange(pending_.status, std::nullopt)));
+    if (pending_.status)
+        controls_.status->setText(toQString(*std::exchange(pending_.status, std::nullopt)));
     if (pending_.statusLine)
-        status_->setText(QString::number(*std::exchange(pending_.statusLine, std::nullopt)));
+        controls_.status->setText(
+            QString::number(*std::exchange(pending_.statusLine, std::nullopt)));
     if (std::exchange(pending_.progress, false)) {
-        prMailCtr_->setMaximum(progress_.barMaximum());
-        prMailCtr_->setValue(progress_.barValue());
+        controls_.prMailCtr->setMaximum(progress_.barMaximum());
+        controls_.prMailCtr->setValue(progress_.barValue());
     }
     if (pending_.progressShown)
-        prMailCtr_->setVisible(*std::exchange(pending_.progressShown, std::nullopt));
+        controls_.prMailCtr->setVisible(*std::exchange(pending_.progressShown, std::nullopt));
 }
 
-void Main::showPendingWritesUnlessRunning() {
+void MainSurface::showPendingWritesUnlessRunning() {
     if (!scanner_.running()) showPendingWrites();
 }
 

@@ -19,7 +19,7 @@
 #include "window/picture_button.h"
 #include "window/pictures.h"
 #include "window/qt_text.h"
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 #include "window/window_commands.h"
 
 namespace quarnel {
@@ -51,10 +51,7 @@ void setTextColour(QWidget* widget, QRgb text) {
 }  // namespace
 
 Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWidget* parent)
-    : QMainWindow(parent),
-      desktop_(desktop),
-      pump_(pumpInterval, [this] { showPendingWrites(); }),
-      scanner_(*this) {
+    : QMainWindow(parent), desktop_(desktop) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(toQString(texts::kAppTitle));
     setWindowIcon(QIcon(QPixmap::fromImage(paintAppIcon())));
@@ -64,11 +61,16 @@ Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWi
 
     buildMenus();
     buildControls();
+    controls_.window = this;
+    surface_ = std::make_unique<MainSurface>(controls_, desktop_, pumpInterval);
+    connect(controls_.bnScan, &QAbstractButton::clicked, this, &Main::onScanClicked);
     setFocusOrder();
     bindEscapeToScanButton();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    txtFileScan_->setFocus();
+    controls_.txtFileScan->setFocus();
 }
+
+Main::~Main() = default;
 
 void Main::buildMenus() {
     QMenu* option = menuBar()->addMenu(QStringLiteral("Option"));
@@ -76,7 +78,7 @@ void Main::buildMenus() {
     QAction* copy = option->addAction(QStringLiteral("Copy to Clipboard"));
     copy->setObjectName(QStringLiteral("mnuOptionCopy"));
     connect(copy, &QAction::triggered, this,
-            [this] { copyResults(desktop_, this, *txtDisplayBox_); });
+            [this] { copyResults(desktop_, this, *controls_.txtDisplayBox); });
 
     QMenu* about = menuBar()->addMenu(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -101,12 +103,12 @@ void Main::buildControls() {
                                       QStringLiteral("Browse"), client),
                     "Image1", layout::kImage1);
     connect(image1_, &QAbstractButton::clicked, this,
-            [this] { pickSourceFile(desktop_, this, *txtFileScan_); });
+            [this] { pickSourceFile(desktop_, this, *controls_.txtFileScan); });
 
-    status_ = place(new QLabel(client), "status", layout::kStatus);
-    status_->setAlignment(Qt::AlignCenter);
-    status_->setFont(appearance::controlFont(layout::kStatusPoints));
-    setColours(status_, appearance::kWhite, appearance::kBlack);
+    controls_.status = place(new QLabel(client), "status", layout::kStatus);
+    controls_.status->setAlignment(Qt::AlignCenter);
+    controls_.status->setFont(appearance::controlFont(layout::kStatusPoints));
+    setColours(controls_.status, appearance::kWhite, appearance::kBlack);
 
     label1_ = place(
         new QLabel(QStringLiteral("Select a file from which you want to extract email addresses"),
@@ -120,27 +122,26 @@ void Main::buildControls() {
 
     buildSeparatorGroup();
 
-    txtDisplayBox_ = place(new ResultsBox(client), "txtDisplayBox", layout::kTxtDisplayBox);
+    controls_.txtDisplayBox =
+        place(new ResultsBox(client), "txtDisplayBox", layout::kTxtDisplayBox);
 
-    bnScan_ = place(new QPushButton(toQString(texts::kInitialCaption), client), "bnScan",
-                    layout::kBnScan);
-    bnScan_->setAutoDefault(false);
-    bnScan_->setDefault(false);
-    QPalette buttonPalette = bnScan_->palette();
+    controls_.bnScan = place(new QPushButton(toQString(texts::kInitialCaption), client), "bnScan",
+                             layout::kBnScan);
+    controls_.bnScan->setAutoDefault(false);
+    controls_.bnScan->setDefault(false);
+    QPalette buttonPalette = controls_.bnScan->palette();
     buttonPalette.setColor(QPalette::Button, appearance::kWhite);
-    bnScan_->setPalette(buttonPalette);
-    setRunState(texts::kStateStop);
-    connect(bnScan_, &QAbstractButton::clicked, this, &Main::onScanClicked);
+    controls_.bnScan->setPalette(buttonPalette);
 
-    txtFileScan_ = place(new QLineEdit(client), "txtFileScan", layout::kTxtFileScan);
-    txtFileScan_->setFont(appearance::controlFont(layout::kSourceFieldPoints));
-    txtFileScan_->setMaxLength(std::numeric_limits<int>::max());
+    controls_.txtFileScan = place(new QLineEdit(client), "txtFileScan", layout::kTxtFileScan);
+    controls_.txtFileScan->setFont(appearance::controlFont(layout::kSourceFieldPoints));
+    controls_.txtFileScan->setMaxLength(std::numeric_limits<int>::max());
 
-    prMailCtr_ = place(new QProgressBar(client), "prMailCtr", layout::kPrMailCtr);
-    prMailCtr_->setRange(0, 100);
-    prMailCtr_->setValue(0);
-    prMailCtr_->setTextVisible(false);
-    prMailCtr_->hide();
+    controls_.prMailCtr = place(new QProgressBar(client), "prMailCtr", layout::kPrMailCtr);
+    controls_.prMailCtr->setRange(0, 100);
+    controls_.prMailCtr->setValue(0);
+    controls_.prMailCtr->setTextVisible(false);
+    controls_.prMailCtr->hide();
 }
 
 // Kept, hidden, with "Comma" chosen for good: the scan reads its choice at every start.
@@ -154,19 +155,19 @@ void Main::buildSeparatorGroup() {
     setColours(mailSepOpLBr_, appearance::kSeparatorBlue, appearance::kOptionText);
     mailSepOpLBr_->hide();
 
-    mailSepOpComma_ = place(new QRadioButton(QStringLiteral("Comma"), frame1_), "mailSepOpComma",
-                            layout::kMailSepOpComma);
-    setColours(mailSepOpComma_, appearance::kInactiveBorder, appearance::kOptionText);
-    mailSepOpComma_->setChecked(true);
+    controls_.mailSepOpComma = place(new QRadioButton(QStringLiteral("Comma"), frame1_),
+                                     "mailSepOpComma", layout::kMailSepOpComma);
+    setColours(controls_.mailSepOpComma, appearance::kInactiveBorder, appearance::kOptionText);
+    controls_.mailSepOpComma->setChecked(true);
 
     frame1_->hide();
 }
 
 void Main::setFocusOrder() {
-    setTabOrder(txtFileScan_, bnScan_);
-    setTabOrder(bnScan_, mailSepOpComma_);
-    setTabOrder(mailSepOpComma_, mailSepOpLBr_);
-    setTabOrder(mailSepOpLBr_, txtDisplayBox_);
+    setTabOrder(controls_.txtFileScan, controls_.bnScan);
+    setTabOrder(controls_.bnScan, controls_.mailSepOpComma);
+    setTabOrder(controls_.mailSepOpComma, mailSepOpLBr_);
+    setTabOrder(mailSepOpLBr_, controls_.txtDisplayBox);
 }
 
 // Esc presses the scan button from wherever the focus is. A window-wide shortcut is matched
@@ -175,25 +176,25 @@ void Main::bindEscapeToScanButton() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     escape->setAutoRepeat(false);  // one press, one click: a held key must not flip runs
-    connect(escape, &QShortcut::activated, bnScan_, &QAbstractButton::click);
+    connect(escape, &QShortcut::activated, controls_.bnScan, &QAbstractButton::click);
 }
 
 void Main::onScanClicked() {
-    scanner_.startStop();
-    showPendingWrites();
-    if (closeWhenIdle_ && !scanner_.running()) close();
+    surface_->scanner().startStop();
+    surface_->showPendingWrites();
+    if (closeWhenIdle_ && !scanner().running()) close();
 }
 
 // Closing in the middle of a run would pull the widgets from under it: ask it to stop, as
 // the scan button would, and close once it has unwound (onScanClicked).
 void Main::closeEvent(QCloseEvent* event) {
-    if (!scanner_.running()) {
+    if (!scanner().running()) {
         event->accept();
         return;
     }
     event->ignore();
     closeWhenIdle_ = true;
-    if (runState() == texts::kStateStart) scanner_.startStop();
+    if (surface_->runState() == texts::kStateStart) surface_->scanner().startStop();
 }
 
 }  // namespace quarnel

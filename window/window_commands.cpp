@@ -5,7 +5,7 @@
 #include "scan/texts.h"
 #include "window/desktop_services.h"
 #include "window/qt_text.h"
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 
 namespace quarnel {
 namespace {

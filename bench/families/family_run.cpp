@@ -30,7 +30,6 @@ constexpr std::size_t kLinesPerBlock = 64;
 class NoHooks final : public ScanHooks {
 public:
     bool chkStop() override { return false; }
-    void pumpEvents() override {}
     void pumpEvents(std::uint64_t) override {}
     void candDone(std::int64_t) override {}
 };

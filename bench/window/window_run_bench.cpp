@@ -25,7 +25,7 @@
 #include "bench/window/loop_gap_meter.h"
 #include "scan/texts.h"
 #include "window/main_window.h"
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 
 namespace {
 

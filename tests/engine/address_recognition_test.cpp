@@ -179,9 +179,9 @@ TEST(ScanLine, HugeRunOfAddressCharactersYieldsInBatches) {
     line[1'500'000] = '@';
     struct Batches : RecordingHooks {
         std::uint64_t largest = 0;
-        void pumpEvents(std::uint64_t times) override {
-            largest = std::max(largest, times);
-            RecordingHooks::pumpEvents(times);
+        void pumpEvents(std::uint64_t yields) override {
+            largest = std::max(largest, yields);
+            RecordingHooks::pumpEvents(yields);
         }
     } hooks;
     ResultsText found;

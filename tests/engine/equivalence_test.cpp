@@ -100,7 +100,7 @@ void expectRunsMatchReference(std::uint64_t seed, int runs,
             RecordingHooks plainHooks;
             plainHooks.stopAnswers = fastHooks.stopAnswers;
             const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                         [&] { plainHooks.pumpEvents(); },
+                                         [&] { plainHooks.pumpEvents(1); },
                                          [&](std::int64_t c) { plainHooks.candDone(c); }};
 
             const bool fastStopped = scanFast(drawn, sep, fastFound, fastCtr, fastHooks);

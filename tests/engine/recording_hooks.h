@@ -21,8 +21,7 @@ public:
         events.push_back("chkStop");
         return answer;
     }
-    void pumpEvents() override { addPumps(1); }
-    void pumpEvents(std::uint64_t times) override { addPumps(times); }
+    void pumpEvents(std::uint64_t yields) override { addPumps(yields); }
     void candDone(std::int64_t mailCtr) override {
         events.push_back("candDone " + std::to_string(mailCtr));
     }

@@ -14,9 +14,11 @@
 // Reads answer from the public fields, and writes update them, so a test can look at either
 // the sequence or the final state.
 //
-// Actions can be scripted to run inside the yields: onPump(n, ...) runs inside the call that
-// makes the n-th yield (a batched pumpEvents(times) makes `times` yields at once; every action
-// falling in its range runs there, in order), onOffer(n, ...) inside the n-th offerEvents.
+// The scan's yields come through pumpEvents: a call with yields > 0 makes that many of the
+// per-line scan's yields at once, a call with none is a turn offered between lines or while a
+// file is read. Actions can be scripted to run inside them: onPump(n, ...) runs inside the
+// call that makes the n-th yield (every action falling in a call's range runs there, in
+// order), onOffer(n, ...) inside the n-th offer.
 class RecordingSurface : public quarnel::Surface {
 public:
     // Window state.
@@ -77,17 +79,17 @@ public:
         calls.push_back(messageCall(text, boxTitle, icon));
     }
 
-    void pumpEvents() override { pumpEvents(1); }
-    void pumpEvents(std::uint64_t times) override {
-        calls.push_back("pumpEvents(" + std::to_string(times) + ")");
+    void pumpEvents(std::uint64_t yields, std::uint64_t) override {
+        if (yields == 0) {
+            calls.push_back("offerEvents");
+            ++offers;
+            runDue(offerActions_, offers, offers);
+            return;
+        }
+        calls.push_back("pumpEvents(" + std::to_string(yields) + ")");
         const std::uint64_t first = pumps + 1;
-        pumps += times;
+        pumps += yields;
         runDue(pumpActions_, first, pumps);
-    }
-    void offerEvents() override {
-        calls.push_back("offerEvents");
-        ++offers;
-        runDue(offerActions_, offers, offers);
     }
 
     static std::string messageCall(std::string_view text, std::string_view boxTitle,

@@ -49,9 +49,7 @@ public:
     void setLineCounters(std::int64_t, std::int64_t) override {}
 
     // The scan's yields: there is no event loop to serve.
-    void pumpEvents() override {}
-    void pumpEvents(std::uint64_t) override {}
-    void offerEvents() override {}
+    void pumpEvents(std::uint64_t, std::uint64_t) override {}
 
 private:
     bool keepCopy_;

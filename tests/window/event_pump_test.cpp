@@ -1,5 +1,5 @@
 // The scan's event pump serves the loop at most once per interval, after showing pending
-// writes.
+// writes, and looks at the clock only once the offers have brought enough work.
 #include "window/event_pump.h"
 
 #include <QTest>
@@ -13,6 +13,7 @@ class EventPumpTest : public QObject {
 private slots:
     void servesEveryOfferWithZeroInterval();
     void skipsOffersUntilIntervalHasPassed();
+    void readsClockOnlyAfterEnoughWork();
     void showsPendingWritesBeforeHandlersRun();
 };
 
@@ -41,6 +42,14 @@ void EventPumpTest::skipsOffersUntilIntervalHasPassed() {
     QVERIFY(deliversPostedEvent(pump));
     QVERIFY(!deliversPostedEvent(pump));
     QVERIFY(!pump.offer());
+}
+
+void EventPumpTest::readsClockOnlyAfterEnoughWork() {
+    EventPump pump(std::chrono::milliseconds(1));
+    QVERIFY(pump.offer());  // the first offer looks
+    QTest::qSleep(50);      // far past the interval, on a coarse clock too
+    QVERIFY(!pump.offer(EventPump::kWorkPerClockRead / 2));
+    QVERIFY(pump.offer(EventPump::kWorkPerClockRead / 2));
 }
 
 void EventPumpTest::showsPendingWritesBeforeHandlersRun() {

@@ -23,8 +23,8 @@ private slots:
     void progressIndicatorCoversStatusLabel();
     void hasFixedClientAreaWithoutResizeButtons();
     void separatorGroupStaysHiddenWithCommaChosen();
-    void usesDesignFontsAndColours();
-    void separatorGroupWouldShowItsDesignColours();
+    void usesItsFontsAndColours();
+    void separatorGroupWouldShowItsColours();
     void offersTwoMenusWithoutKeys();
     void pictureIsClickableEvenWhereInstructionOverlapsIt();
     void assistiveToolsReadShownTexts();
@@ -35,7 +35,7 @@ void MainWindowTest::opensIdleWithEmptySurfaces() {
     QCOMPARE(f.window.objectName(), QStringLiteral("Main"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Start Scan"));
-    QCOMPARE(f.window.runState(), "stop");
+    QCOMPARE(f.window.surface().runState(), "stop");
     QCOMPARE(f.source()->text(), QString());
     QCOMPARE(f.results()->text(), QString());
     QCOMPARE(f.status()->text(), QString());
@@ -59,7 +59,7 @@ void MainWindowTest::opensIdleWithEmptySurfaces() {
 void MainWindowTest::placesEveryControl_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels");
-    // Twips from the design divided by 15.
+    // The layout's twips divided by 15.
     QTest::newRow("Frame1") << "Frame1" << QRect(214, 98, 175, 35);
     QTest::newRow("mailSepOpLBr") << "mailSepOpLBr" << QRect(92, 14, 81, 19);
     QTest::newRow("mailSepOpComma") << "mailSepOpComma" << QRect(-8, 32, 105, 17);
@@ -82,12 +82,12 @@ void MainWindowTest::placesEveryControl() {
 void MainWindowTest::progressIndicatorCoversStatusLabel() {
     WindowFixture f;
     QVERIFY(f.showActive());
-    f.window.setProgressShown(true);
+    f.window.surface().setProgressShown(true);
     QVERIFY(f.progress()->geometry().contains(f.status()->geometry()));
     const QPoint inStatus = f.status()->geometry().center();
     QCOMPARE(f.window.centralWidget()->childAt(inStatus), f.progress());
 
-    f.window.setProgressShown(false);
+    f.window.surface().setProgressShown(false);
     QCOMPARE(f.window.centralWidget()->childAt(inStatus), f.status());
 }
 
@@ -112,10 +112,10 @@ void MainWindowTest::separatorGroupStaysHiddenWithCommaChosen() {
     QCOMPARE(f.control<QGroupBox>("Frame1")->title(), QStringLiteral("Mail Separator"));
     QVERIFY(f.control<QRadioButton>("mailSepOpComma")->isChecked());
     QVERIFY(!f.control<QRadioButton>("mailSepOpLBr")->isChecked());
-    QVERIFY(f.window.commaSelected());
+    QVERIFY(f.window.surface().commaSelected());
 }
 
-void MainWindowTest::usesDesignFontsAndColours() {
+void MainWindowTest::usesItsFontsAndColours() {
     WindowFixture f;
     const auto family = [&](const char* name) { return f.control(name)->font().families(); };
     const QStringList verdanaOrFallback{QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")};
@@ -145,8 +145,8 @@ void MainWindowTest::usesDesignFontsAndColours() {
     QVERIFY(f.window.centralWidget()->autoFillBackground());
 }
 
-// The group is never shown; should it be, each part paints the colour the design gives it.
-void MainWindowTest::separatorGroupWouldShowItsDesignColours() {
+// The group is never shown; should it be, each part paints its own colour.
+void MainWindowTest::separatorGroupWouldShowItsColours() {
     WindowFixture f;
     const auto paintedCorner = [&](const char* name) {
         const QImage image = f.control(name)->grab().toImage();
@@ -201,7 +201,7 @@ void MainWindowTest::pictureIsClickableEvenWhereInstructionOverlapsIt() {
 void MainWindowTest::assistiveToolsReadShownTexts() {
     WindowFixture f;
     QVERIFY(f.showActive());
-    f.window.setStatus(" 1 file(s) scanned.  2 mail(s) found");
+    f.window.surface().setStatus(" 1 file(s) scanned.  2 mail(s) found");
     const auto read = [](QWidget* widget) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         return face ? std::pair(face->role(), face->text(QAccessible::Name))

@@ -9,7 +9,7 @@
 #include <QTextBlock>
 #include <vector>
 
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 
 using namespace quarnel;
 

@@ -1,7 +1,7 @@
 // The results box shows its text in blocks, yet everything that reads it (copies of a
 // selection, the copy command's text, assistive tools) gets the exact text, and it fills
 // across turns of the event loop.
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 
 #include <QAccessible>
 #include <QClipboard>

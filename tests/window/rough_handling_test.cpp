@@ -98,7 +98,7 @@ QStringList failureMessages(const RecordingDesktop& desktop, std::size_t from) {
 
 bool captionMatchesState(const WindowFixture& f) {
     const QString caption = f.scanButton()->text();
-    const std::string state = f.window.runState();
+    const std::string state = f.window.surface().runState();
     return (state == "stop" && caption == kStartCaption) ||
            (state == "start" && caption == kStopCaption);
 }
@@ -243,9 +243,9 @@ void RoughHandlingTest::randomActionsDuringRunsKeepWindowConsistent() {
                 QVERIFY2(shown.startsWith(copy), qPrintable(where + u' ' + copy));
         }
         // A start that found nothing to scan leaves the button armed; one click disarms it.
-        if (f.window.runState() == "start") {
+        if (f.window.surface().runState() == "start") {
             f.scanButton()->click();
-            QCOMPARE(f.window.runState(), "stop");
+            QCOMPARE(f.window.surface().runState(), "stop");
             QCOMPARE(f.scanButton()->text(), kStartCaption);
         }
     }
@@ -286,7 +286,8 @@ void RoughHandlingTest::closingAtRandomMomentsEndsCleanly() {
         f->scanButton()->click();
         timer.stop();
         const int runTicks = ticks;
-        if (f->window.runState() == "start") f->scanButton()->click();  // nothing was scanned
+        if (f->window.surface().runState() == "start")
+            f->scanButton()->click();  // nothing was scanned
 
         const int closeAt = runTicks > 0 ? static_cast<int>(rng.bounded(1, runTicks + 1)) : 0;
         const quint32 afterClose = rng.bounded(4);  // 1: click again, 2: close again

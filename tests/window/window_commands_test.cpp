@@ -81,7 +81,7 @@ void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone_data() {
 void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone() {
     QFETCH(QString, shown);
     WindowFixture f;
-    f.window.setResults(shown.toStdString());
+    f.window.surface().setResults(shown.toStdString());
     f.copy();
     QVERIFY(f.desktop.clipboardTexts.empty());
     QCOMPARE(f.desktop.messages.size(), 1u);
@@ -102,7 +102,7 @@ void WindowCommandsTest::copyAfterRunGivesExactResultsEachTime() {
     QCOMPARE(f.desktop.clipboardTexts, (std::vector<QString>{results, results}));
 
     // Blanks that only pad the text do not make it blank, and are copied too.
-    f.window.setResults("  a@b.example ");
+    f.window.surface().setResults("  a@b.example ");
     f.copy();
     QCOMPARE(f.desktop.clipboardTexts.back(), QStringLiteral("  a@b.example "));
     QVERIFY(f.desktop.messages.empty());

@@ -11,7 +11,7 @@
 
 #include "tests/window/support/recording_desktop.h"
 #include "window/main_window.h"
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 
 namespace quarnel::testing {
 

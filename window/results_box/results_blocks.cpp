@@ -1,10 +1,10 @@
-#include "window/results_blocks.h"
+#include "window/results_box/results_blocks.h"
 
 #include <algorithm>
 
 namespace quarnel {
 
-ResultsBlocks::Piece ResultsBlocks::nextPiece(QByteArrayView text, qsizetype from, qsizetype held) {
+ResultsBlocks::Span ResultsBlocks::nextSpan(QByteArrayView text, qsizetype from, qsizetype held) {
     const qsizetype size = text.size();
     const qsizetype limit = std::min(size, from + std::max<qsizetype>(kMaxChars - held, 0));
     // A line break of the text's own ends the block there, as it would in any text widget.

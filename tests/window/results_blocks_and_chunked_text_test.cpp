@@ -2,24 +2,24 @@
 // moving what it holds.
 #include <QTest>
 
-#include "window/chunked_text.h"
-#include "window/results_blocks.h"
+#include "window/results_box/chunked_text.h"
+#include "window/results_box/results_blocks.h"
 
 using namespace quarnel;
 
-class ResultsTextPiecesTest : public QObject {
+class ResultsBlocksAndChunkedTextTest : public QObject {
     Q_OBJECT
 
 private slots:
     void cutsAfterSeparatorOrAtLineBreak_data();
     void cutsAfterSeparatorOrAtLineBreak();
     void mapsOffsetsToBlocks();
-    void chunkedTextReadsAcrossPieces();
+    void chunkedTextReadsAcrossChunks();
 };
 
-void ResultsTextPiecesTest::cutsAfterSeparatorOrAtLineBreak_data() {
+void ResultsBlocksAndChunkedTextTest::cutsAfterSeparatorOrAtLineBreak_data() {
     constexpr qsizetype kMax = ResultsBlocks::kMaxChars;
-    const QByteArray addresses = QByteArray("ab@cd.example,").repeated(200);  // 14 a piece
+    const QByteArray addresses = QByteArray("ab@cd.example,").repeated(200);  // 14 characters each
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<qsizetype>("from");
     QTest::addColumn<qsizetype>("held");
@@ -46,21 +46,21 @@ void ResultsTextPiecesTest::cutsAfterSeparatorOrAtLineBreak_data() {
                                   << qsizetype{0} << qsizetype{1} << true;
 }
 
-void ResultsTextPiecesTest::cutsAfterSeparatorOrAtLineBreak() {
+void ResultsBlocksAndChunkedTextTest::cutsAfterSeparatorOrAtLineBreak() {
     QFETCH(QByteArray, text);
     QFETCH(qsizetype, from);
     QFETCH(qsizetype, held);
     QFETCH(qsizetype, end);
     QFETCH(qsizetype, resume);
     QFETCH(bool, breaks);
-    const ResultsBlocks::Piece piece = ResultsBlocks::nextPiece(text, from, held);
-    QCOMPARE(piece.end, end);
-    QCOMPARE(piece.resume, resume);
-    QCOMPARE(piece.breaks, breaks);
-    QVERIFY(held + (piece.end - from) <= ResultsBlocks::kMaxChars);
+    const ResultsBlocks::Span span = ResultsBlocks::nextSpan(text, from, held);
+    QCOMPARE(span.end, end);
+    QCOMPARE(span.resume, resume);
+    QCOMPARE(span.breaks, breaks);
+    QVERIFY(held + (span.end - from) <= ResultsBlocks::kMaxChars);
 }
 
-void ResultsTextPiecesTest::mapsOffsetsToBlocks() {
+void ResultsBlocksAndChunkedTextTest::mapsOffsetsToBlocks() {
     ResultsBlocks blocks;
     blocks.startBlock(994);
     blocks.startBlock(1996);  // after a line break of two characters
@@ -76,10 +76,10 @@ void ResultsTextPiecesTest::mapsOffsetsToBlocks() {
     QCOMPARE(blocks.blockAt(5), 0);
 }
 
-void ResultsTextPiecesTest::chunkedTextReadsAcrossPieces() {
+void ResultsBlocksAndChunkedTextTest::chunkedTextReadsAcrossChunks() {
     ChunkedText text;
     QVERIFY(text.isAllSpaces());
-    for (const char* piece : {"a@b.c,d", "", "@e.f\r", "\ng@h.i,", "  "}) text.append(piece);
+    for (const char* chunk : {"a@b.c,d", "", "@e.f\r", "\ng@h.i,", "  "}) text.append(chunk);
     const QByteArray whole("a@b.c,d@e.f\r\ng@h.i,  ");
     QCOMPARE(text.size(), whole.size());
     QCOMPARE(text.toString(), QString::fromLatin1(whole));
@@ -93,16 +93,16 @@ void ResultsTextPiecesTest::chunkedTextReadsAcrossPieces() {
     QVERIFY(!text.isPrefixOf(QByteArray(whole).replace(8, 1, "E")));
     QVERIFY(!text.isAllSpaces());
 
-    // Lines by the text's own breaks, found across the pieces.
-    QCOMPARE(text.lineEnd(0), 11);  // the CR that ends the second piece
+    // Lines by the text's own breaks, found across the chunks.
+    QCOMPARE(text.lineEnd(0), 11);  // the CR that ends the second chunk
     QCOMPARE(text.lineStart(10), 0);
-    QCOMPARE(text.lineStart(15), 13);  // past the LF that begins the third piece
+    QCOMPARE(text.lineStart(15), 13);  // past the LF that begins the third chunk
     QCOMPARE(text.lineEnd(15), whole.size());
 
     qsizetype start = -1;
-    QCOMPARE(text.pieceAt(9, &start), QByteArrayView("@e.f\r"));
+    QCOMPARE(text.chunkAt(9, &start), QByteArrayView("@e.f\r"));
     QCOMPARE(start, 7);
 }
 
-QTEST_MAIN(ResultsTextPiecesTest)
-#include "results_text_pieces_test.moc"
+QTEST_MAIN(ResultsBlocksAndChunkedTextTest)
+#include "results_blocks_and_chunked_text_test.moc"

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <string_view>
 
-#include "window/chunked_text.h"
-#include "window/results_blocks.h"
+#include "window/results_box/chunked_text.h"
+#include "window/results_box/results_blocks.h"
 
 namespace quarnel {
 

@@ -1,11 +1,11 @@
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QTextBlock>
 #include <algorithm>
 
-#include "window/results_box_accessible.h"
+#include "window/results_box/results_box_accessible.h"
 
 namespace quarnel {
 namespace {
@@ -76,20 +76,19 @@ void ResultsBox::feedBatch() {
     batch.reserve(kBatchChars + kBatchChars / ResultsBlocks::kMaxChars + 2);
     qsizetype from = fed_;
     while (from < text_.size() && batch.size() < kBatchChars) {
-        // Cut within one stored piece; a block open at its end goes on in the next.
+        // Cut within one chunk of the text; a block open at its end goes on in the next.
         qsizetype start = 0;
-        const QByteArrayView stored = text_.pieceAt(from, &start);
-        const ResultsBlocks::Piece piece =
-            ResultsBlocks::nextPiece(stored, from - start, openBlock_);
-        batch.append(QLatin1StringView(stored.data() + (from - start), piece.end - (from - start)));
-        if (piece.breaks) {
+        const QByteArrayView chunk = text_.chunkAt(from, &start);
+        const ResultsBlocks::Span span = ResultsBlocks::nextSpan(chunk, from - start, openBlock_);
+        batch.append(QLatin1StringView(chunk.data() + (from - start), span.end - (from - start)));
+        if (span.breaks) {
             batch.append(QChar::ParagraphSeparator);
-            blocks_.startBlock(start + piece.resume);
+            blocks_.startBlock(start + span.resume);
             openBlock_ = 0;
         } else {
-            openBlock_ += piece.end - (from - start);
+            openBlock_ += span.end - (from - start);
         }
-        from = start + piece.resume;
+        from = start + span.resume;
     }
     const bool wasEmpty = document()->isEmpty();
     QTextCursor end(document());

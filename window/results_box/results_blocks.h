@@ -14,15 +14,15 @@ class ResultsBlocks {
 public:
     static constexpr qsizetype kMaxChars = 1000;
 
-    // The next piece of text for the open (last) block, which holds `held` characters, taken
-    // from `from` on. The block ends after the piece when `breaks` is set, and the next one
+    // The next span of text for the open (last) block, which holds `held` characters, taken
+    // from `from` on. The block ends after the span when `breaks` is set, and the next one
     // starts at `resume`: past the text's own line break when there is one, else at `end`.
-    struct Piece {
+    struct Span {
         qsizetype end;
         qsizetype resume;
         bool breaks;
     };
-    static Piece nextPiece(QByteArrayView text, qsizetype from, qsizetype held);
+    static Span nextSpan(QByteArrayView text, qsizetype from, qsizetype held);
 
     // Back to one empty block at offset 0.
     void clear();

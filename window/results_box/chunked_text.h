@@ -7,7 +7,7 @@
 
 namespace quarnel {
 
-// A Latin-1 text kept as the pieces it was appended in. Appending never moves what is already
+// A Latin-1 text kept as the chunks it was appended in. Appending never moves what is already
 // held: a single buffer of tens of megabytes would be copied whenever it outgrew itself,
 // stalling the window at the end of a file.
 class ChunkedText {
@@ -16,7 +16,7 @@ public:
     bool isEmpty() const { return size_ == 0; }
 
     void clear();
-    void append(QByteArrayView piece);
+    void append(QByteArrayView chunk);
 
     // True when text begins with everything held here.
     bool isPrefixOf(QByteArrayView text) const;
@@ -33,13 +33,13 @@ public:
     qsizetype lineStart(qsizetype offset) const;
     qsizetype lineEnd(qsizetype offset) const;
 
-    // The piece that holds the character at offset, and the offset where that piece begins.
-    QByteArrayView pieceAt(qsizetype offset, qsizetype* pieceStart) const;
+    // The chunk that holds the character at offset, and the offset where that chunk begins.
+    QByteArrayView chunkAt(qsizetype offset, qsizetype* chunkStart) const;
 
 private:
     std::size_t indexAt(qsizetype offset) const;
 
-    std::vector<QByteArray> pieces_;
+    std::vector<QByteArray> chunks_;
     std::vector<qsizetype> starts_;
     qsizetype size_ = 0;
 };

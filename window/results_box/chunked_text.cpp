@@ -1,33 +1,33 @@
-#include "window/chunked_text.h"
+#include "window/results_box/chunked_text.h"
 
 #include <algorithm>
 
 namespace quarnel {
 
 void ChunkedText::clear() {
-    pieces_.clear();
+    chunks_.clear();
     starts_.clear();
     size_ = 0;
 }
 
-void ChunkedText::append(QByteArrayView piece) {
-    if (piece.isEmpty()) return;
-    pieces_.push_back(piece.toByteArray());
+void ChunkedText::append(QByteArrayView chunk) {
+    if (chunk.isEmpty()) return;
+    chunks_.push_back(chunk.toByteArray());
     starts_.push_back(size_);
-    size_ += piece.size();
+    size_ += chunk.size();
 }
 
 bool ChunkedText::isPrefixOf(QByteArrayView text) const {
     if (text.size() < size_) return false;
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        if (text.sliced(starts_[i], pieces_[i].size()) != QByteArrayView(pieces_[i])) return false;
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        if (text.sliced(starts_[i], chunks_[i].size()) != QByteArrayView(chunks_[i])) return false;
     }
     return true;
 }
 
 bool ChunkedText::isAllSpaces() const {
-    return std::all_of(pieces_.begin(), pieces_.end(), [](const QByteArray& piece) {
-        return std::all_of(piece.begin(), piece.end(), [](char c) { return c == ' '; });
+    return std::all_of(chunks_.begin(), chunks_.end(), [](const QByteArray& chunk) {
+        return std::all_of(chunk.begin(), chunk.end(), [](char c) { return c == ' '; });
     });
 }
 
@@ -36,18 +36,18 @@ QString ChunkedText::toString(qsizetype from, qsizetype to) const {
     to = std::clamp<qsizetype>(to, from, size_);
     QString text;
     text.reserve(to - from);
-    for (std::size_t i = from < size_ ? indexAt(from) : pieces_.size(); i < pieces_.size(); ++i) {
+    for (std::size_t i = from < size_ ? indexAt(from) : chunks_.size(); i < chunks_.size(); ++i) {
         if (starts_[i] >= to) break;
         const qsizetype begin = std::max(from, starts_[i]) - starts_[i];
-        const qsizetype end = std::min(to, starts_[i] + pieces_[i].size()) - starts_[i];
-        text.append(QLatin1StringView(pieces_[i].constData() + begin, end - begin));
+        const qsizetype end = std::min(to, starts_[i] + chunks_[i].size()) - starts_[i];
+        text.append(QLatin1StringView(chunks_[i].constData() + begin, end - begin));
     }
     return text;
 }
 
 char ChunkedText::at(qsizetype offset) const {
     const std::size_t i = indexAt(offset);
-    return pieces_[i][offset - starts_[i]];
+    return chunks_[i][offset - starts_[i]];
 }
 
 namespace {
@@ -60,8 +60,8 @@ qsizetype ChunkedText::lineStart(qsizetype offset) const {
     offset = std::clamp<qsizetype>(offset, 0, size_);
     if (offset == 0) return 0;
     for (std::size_t i = indexAt(offset - 1) + 1; i-- > 0;) {
-        const char* begin = pieces_[i].constData();
-        const char* end = begin + std::min(pieces_[i].size(), offset - starts_[i]);
+        const char* begin = chunks_[i].constData();
+        const char* end = begin + std::min(chunks_[i].size(), offset - starts_[i]);
         const auto found = std::find_if(std::make_reverse_iterator(end),
                                         std::make_reverse_iterator(begin), isLineBreak);
         if (found.base() != begin) return starts_[i] + (found.base() - begin);
@@ -72,23 +72,23 @@ qsizetype ChunkedText::lineStart(qsizetype offset) const {
 qsizetype ChunkedText::lineEnd(qsizetype offset) const {
     offset = std::clamp<qsizetype>(offset, 0, size_);
     if (offset == size_) return size_;
-    for (std::size_t i = indexAt(offset); i < pieces_.size(); ++i) {
-        const char* begin = pieces_[i].constData() + std::max<qsizetype>(offset - starts_[i], 0);
-        const char* end = pieces_[i].constData() + pieces_[i].size();
+    for (std::size_t i = indexAt(offset); i < chunks_.size(); ++i) {
+        const char* begin = chunks_[i].constData() + std::max<qsizetype>(offset - starts_[i], 0);
+        const char* end = chunks_[i].constData() + chunks_[i].size();
         const char* found = std::find_if(begin, end, isLineBreak);
-        if (found != end) return starts_[i] + (found - pieces_[i].constData());
+        if (found != end) return starts_[i] + (found - chunks_[i].constData());
     }
     return size_;
 }
 
-QByteArrayView ChunkedText::pieceAt(qsizetype offset, qsizetype* pieceStart) const {
+QByteArrayView ChunkedText::chunkAt(qsizetype offset, qsizetype* chunkStart) const {
     if (offset < 0 || offset >= size_) {
-        *pieceStart = size_;
+        *chunkStart = size_;
         return {};
     }
     const std::size_t i = indexAt(offset);
-    *pieceStart = starts_[i];
-    return pieces_[i];
+    *chunkStart = starts_[i];
+    return chunks_[i];
 }
 
 std::size_t ChunkedText::indexAt(qsizetype offset) const {

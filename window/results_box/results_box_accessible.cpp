@@ -1,4 +1,4 @@
-#include "window/results_box_accessible.h"
+#include "window/results_box/results_box_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -6,7 +6,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "window/results_box.h"
+#include "window/results_box/results_box.h"
 
 namespace quarnel {
 namespace {
@@ -263,6 +263,13 @@ QAccessibleInterface* resultsBoxFactory(const QString& className, QObject* objec
 
 // Text events carry document positions and the document's block breaks; they are passed
 // on in offsets of the exact text. Every other event passes unchanged.
+//
+// Qt's text widgets send these events from inside their private text control straight to
+// QAccessible::updateAccessibility, and Qt 6 offers no hook for one widget's events there:
+// the interface factory decides what tools read, not what the widget tells them. The update
+// handler, application-wide, is the one place the events can be rewritten, and Qt delivers
+// to the platform only when no handler is installed, so the handler steps aside for each
+// event it passes on when no other handler sits below it.
 QAccessible::UpdateHandler previousHandler = nullptr;
 
 void forward(QAccessibleEvent* event);
@@ -286,7 +293,7 @@ void translateEvents(QAccessibleEvent* event) {
             return forward(selection);
         }
         case QAccessible::TextInserted: {
-            // The document is fed at its end only, in pieces of the exact text.
+            // The document is fed at its end only, a batch of the exact text at a time.
             const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
             const int from = offset(insert->changePosition());
             const int to =
@@ -307,7 +314,6 @@ void translateEvents(QAccessibleEvent* event) {
 
 void forward(QAccessibleEvent* event) {
     if (previousHandler) return previousHandler(event);
-    // The platform's own delivery is reached only with no handler installed.
     const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(current);
