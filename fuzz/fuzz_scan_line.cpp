@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         checkPiecesAround(fastFound, line);
     }
-    checkPiecesAround(fastFound, fastFound.view());
+    checkPiecesAround(fastFound, fastFound.text());
     checkContains(fastFound, input.substr(0, input.size() / 2));
     return 0;
 }

@@ -33,7 +33,7 @@ void ResultsText::clear() {
 void ResultsText::assign(std::string_view text) {
     clear();
     text_.append(text);
-    blankPrefix_ = std::min(view().find_first_not_of(' '), text_.size());
+    blankPrefix_ = std::min(text_.view().find_first_not_of(' '), text_.size());
     indexRange(0, text_.size());
 }
 
@@ -67,7 +67,7 @@ void ResultsText::indexRange(std::size_t begin, std::size_t end) {
 }
 
 void ResultsText::indexRun(std::size_t begin, std::size_t end) {
-    const std::string_view run = view().substr(begin, end - begin);
+    const std::string_view run = text_.view().substr(begin, end - begin);
     if (everyPlaceIndexed_) indexEveryPlace(begin, end);
     const std::size_t at = run.find('@');
     if (at == std::string_view::npos) return;
@@ -75,13 +75,13 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
         indexUsable_ = false;
         return;
     }
-    atPieces_.add(view(), begin + at);
+    atPieces_.add(text_.view(), begin + at);
 }
 
 // Files every place after a character of the run, so that a piece is found by the place
 // where it ends.
 void ResultsText::indexEveryPlace(std::size_t begin, std::size_t end) const {
-    for (std::size_t place = begin + 1; place <= end; ++place) everyPlace_.add(view(), place);
+    for (std::size_t place = begin + 1; place <= end; ++place) everyPlace_.add(text_.view(), place);
 }
 
 bool ResultsText::containsWithoutAt(std::string_view piece) const {
@@ -101,7 +101,7 @@ bool ResultsText::containsWithoutAt(std::string_view piece) const {
             pos = runEnd;
         }
     }
-    return everyPlace_.contains(view(), piece, {});
+    return everyPlace_.contains(text_.view(), piece, {});
 }
 
 bool ResultsText::contains(std::string_view piece) const {
@@ -114,13 +114,13 @@ bool ResultsText::contains(std::string_view piece) const {
     if (at == 0) return searchText(piece);
     const std::string_view right = piece.substr(at + 1);
     if (right.find('@') != std::string_view::npos) return false;  // no address holds two
-    return atPieces_.contains(view(), piece.substr(0, at), right);
+    return atPieces_.contains(text_.view(), piece.substr(0, at), right);
 }
 
 bool ResultsText::searchText(std::string_view piece) const {
     const bool cacheable = piece.size() <= kCachedPieceLimit;
     if (cacheable && foundBySearch_.count(std::string(piece)) != 0) return true;
-    if (view().find(piece) == std::string_view::npos) return false;
+    if (text_.view().find(piece) == std::string_view::npos) return false;
     if (cacheable) foundBySearch_.emplace(piece);
     return true;
 }

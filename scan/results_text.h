@@ -20,7 +20,6 @@ public:
     explicit ResultsText(std::string_view initial) { assign(initial); }
 
     std::string_view text() const { return text_.view(); }
-    std::string_view view() const { return text_.view(); }
     std::size_t size() const { return text_.size(); }
 
     // True when the text is empty once spaces (code 32) are trimmed from both ends.

@@ -172,7 +172,7 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
             break;
         }
     }
-    surface_.setResults(foundMails_.view());
+    surface_.setResults(foundMails_.text());
     slots_.close(FileSlots::kScanSlot);
     return stopped;
 }
