@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Builds the families benchmark and prints its table: the engine's time per candidate on
+# Builds the families benchmark (CMake preset bench) and prints its table: the engine's time per candidate on
 # crafted input shapes at 10k, 100k and 1M distinct candidates, and the growth from the
 # smallest size to the largest. Nothing here passes or fails on a time; a difference from
 # the plain reference (checked up to 10k candidates) makes it exit with 1.
 #
 # usage: bench/families.sh [--build-dir DIR] [families_bench options]
-#   --build-dir DIR  default: $QUARNEL_BENCH_BUILD, or ../build-bench beside the repository
+#   --build-dir DIR  default: $QUARNEL_BENCH_BUILD, or build/bench in the repository
 #   --small          sizes 1k and 10k with a budget of 2 s a size: seconds
 #   --help           all options of families_bench
 # The full table takes minutes on an index with cliffs: each size stops at its budget.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${QUARNEL_BENCH_BUILD:-$(dirname "$repo")/build-bench}
+build_dir=${QUARNEL_BENCH_BUILD:-$repo/build/bench}
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,8 +24,8 @@ done
 
 command -v cmake >/dev/null || { echo "families.sh: cmake is needed" >&2; exit 2; }
 echo "-- building families_bench in $build_dir" >&2
-cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DQUARNEL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" --parallel "${JOBS:-2}" --target families_bench >/dev/null
+source "$repo/tools/jobs.sh"
+cmake -S "$repo" --preset bench -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --parallel "$jobs" --target families_bench >/dev/null
 echo "commit $(git -C "$repo" rev-parse --short HEAD)$(git -C "$repo" diff --quiet HEAD -- scan 2>/dev/null || echo ' (engine changed since)'), $(nproc) cores"
 exec "$build_dir/bench/families_bench" "${args[@]}"

@@ -7,10 +7,10 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
   cat <<EOF
-usage: bench/run.sh [--small] [--runs N] [--corpora LIST] [--engine] [--unbroken]
+usage: bench/run.sh [--small] [--runs N] [--corpora LIST] [--engine] [--unbroken] [--memory]
                     [--corpus-dir DIR] [--build-dir DIR] [--timeout SECONDS]
 
-Builds the benchmarks, writes the corpora that are missing (always the same bytes), then for
+Builds the benchmarks (CMake preset bench), writes the corpora that are missing (always the same bytes), then for
 each corpus, with the page cache warm, times
   wc -l FILE
   rg -o '[A-Za-z0-9._-]*@[A-Za-z0-9._-]*' FILE | sort -u
@@ -28,8 +28,11 @@ unserved during our run and our peak memory (both the worst of our runs).
   --unbroken       also run the engine's whole run (unbroken_run) over two files of 4 GiB
                    [64 MiB] without any line break, made as they are read so no disk holds
                    them: zeros with a few addresses, and random bytes with addresses
+  --memory         also the peak memory of the engine's whole run, a process each, over
+                   short lines at 10 and 200 MiB [1 and 20] and one line of 16 and 128 MiB
+                   [2 and 16]: in neither case may the peak grow with the file or the line
   --corpus-dir DIR default: \$QUARNEL_CORPUS_DIR, or ../corpus beside the repository
-  --build-dir DIR  default: \$QUARNEL_BENCH_BUILD, or ../build-bench beside the repository
+  --build-dir DIR  default: \$QUARNEL_BENCH_BUILD, or build/bench in the repository
   --timeout S      give up one run of ours after S seconds (default 1800)
 
 Corpora (full size; --small in brackets):
@@ -49,8 +52,9 @@ runs=""
 corpora="web,dense,noat,long,dump"
 engine=0
 unbroken=0
+memory=0
 corpus_dir=${QUARNEL_CORPUS_DIR:-$(dirname "$repo")/corpus}
-build_dir=${QUARNEL_BENCH_BUILD:-$(dirname "$repo")/build-bench}
+build_dir=${QUARNEL_BENCH_BUILD:-$repo/build/bench}
 timeout_s=1800
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -59,6 +63,7 @@ while [ $# -gt 0 ]; do
     --corpora) corpora=$2; shift ;;
     --engine) engine=1 ;;
     --unbroken) unbroken=1 ;;
+    --memory) memory=1 ;;
     --corpus-dir) corpus_dir=$2; shift ;;
     --build-dir) build_dir=$2; shift ;;
     --timeout) timeout_s=$2; shift ;;
@@ -80,11 +85,13 @@ if [ "$small" -eq 1 ]; then
   addresses=([web]=500 [dense]=20000 [noat]=0 [long]=2000)
   size[dump]=4M addresses[dump]=80000
   unbroken_size=64M
+  memory_files=(short:1 short:20 line:2 line:16)
 else
   size=([web]=1G [dense]=200M [noat]=200M [long]=100M)
   addresses=([web]=50000 [dense]=1000000 [noat]=0 [long]=100000)
   size[dump]=256M addresses[dump]=5500000
   unbroken_size=4G
+  memory_files=(short:10 short:200 line:16 line:128)
 fi
 seed=1
 wc_runs=${runs:-5}
@@ -93,15 +100,15 @@ our_runs=${runs:-3}
 
 note() { echo "-- $*" >&2; }
 
+source "$repo/tools/jobs.sh"
 note "building in $build_dir"
-cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DQUARNEL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" --parallel "${JOBS:-2}" --target generate_corpus engine_bench unbroken_run \
-  >/dev/null
+cmake -S "$repo" --preset bench -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --parallel "$jobs" \
+  --target generate_corpus engine_bench unbroken_run peak_memory_run >/dev/null
 bin=$build_dir/bench
 # The window run needs the window library; without it the table shows the tools alone.
 have_window=1
-if ! cmake --build "$build_dir" --parallel "${JOBS:-2}" --target window_run_bench >/dev/null 2>&1; then
+if ! cmake --build "$build_dir" --parallel "$jobs" --target window_run_bench >/dev/null 2>&1; then
   note "window_run_bench does not build here: timing the tools only"
   have_window=0
 fi
@@ -277,4 +284,20 @@ if [ "$unbroken" -eq 1 ]; then
   done
   echo "the engine's whole run, both passes, over bytes made as they are read (their making is"
   echo "part of ours); target: peak RSS <= 64 MiB plus the results text"
+fi
+
+if [ "$memory" -eq 1 ]; then
+  echo
+  echo "peak memory of the engine's whole run (counting pass and scan), a process each"
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  for file in "${memory_files[@]}"; do
+    kind=${file%%:*} mib=${file#*:}
+    name=${kind}_${mib}MiB.txt
+    note "memory: writing $name"
+    "$bin/peak_memory_run" --write "$kind" "$mib" "$scratch/$name"
+    printf '%-18s ' "$name"
+    "$bin/peak_memory_run" "$scratch/$name"
+    rm -f "$scratch/$name"
+  done
 fi
