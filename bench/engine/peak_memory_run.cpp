@@ -18,8 +18,8 @@
 #include <fstream>
 #include <string>
 
-#include "bench/engine/quiet_surface.h"
 #include "scan/scanner.h"
+#include "tests/support/quiet_surface.h"
 
 namespace {
 
@@ -72,12 +72,15 @@ int writeFile(const std::string& kind, const std::string& mib, const std::string
 
 int measureRun(const char* path) {
     const long before = peakKib();
-    quarnel::bench::QuietSurface surface;
+    quarnel::testing::QuietSurface surface;
     quarnel::Scanner scanner(surface);
     surface.source = path;
     scanner.startStop();
     std::printf("peak %ld KiB (before the run %ld KiB); results %zu bytes;%s\n", peakKib(), before,
-                surface.resultsBytes, surface.status.c_str());
+                surface.resultsBytes, surface.status.value_or("").c_str());
+    for (const std::string& box : surface.messages) {
+        std::fprintf(stderr, "message box: %s\n", box.c_str());
+    }
     return 0;
 }
 
