@@ -14,8 +14,8 @@
 namespace quarnel {
 
 // The scan run behind the scan button: the start/stop command, the state word's toggle, the
-// run over the scan list and the counting pass. The window owns one and hands it itself as
-// the surface; the scan list and the results text live here and outlive a run.
+// run over the scan list and the counting pass. The window's surface owns one and hands it
+// itself; the scan list and the results text live here and outlive a run.
 class Scanner {
 public:
     explicit Scanner(Surface& surface, FileSlots& fileSlots = FileSlots::program());
