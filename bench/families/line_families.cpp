@@ -8,6 +8,7 @@
 #include "bench/corpus/distinct_addresses.h"
 #include "bench/corpus/random_source.h"
 #include "bench/families/unique_tokens.h"
+#include "scan/address_chars.h"
 
 namespace quarnel::bench {
 namespace {
@@ -15,15 +16,6 @@ namespace {
 const std::vector<std::string> kNames = {"ann",   "bob",  "chris", "dana",  "eva",  "frank",
                                          "greta", "hans", "ines",  "jonas", "kim",  "lena",
                                          "mark",  "nina", "otto",  "paula", "rosa", "sven"};
-
-bool isAddressChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' ||
-           c == '.' || c == '-' || c == '_';
-}
-
-bool isLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 // The text the scan keeps of an accepted candidate: cut before the last dot when four or
 // more characters follow it.
@@ -148,7 +140,7 @@ protected:
     std::size_t pickEdge(std::size_t begin, std::size_t end, bool left) {
         for (;;) {
             const std::size_t i = begin + random_.below(end - begin);
-            if (isLetterOrDigit(form_[i])) return left ? i : i + 1;
+            if (isEndChar(form_[i])) return left ? i : i + 1;
         }
     }
 
@@ -202,7 +194,7 @@ public:
             const std::string_view address = addresses.makeNew(random_);
             std::vector<std::size_t> letters;
             for (std::size_t i = 0; i < address.size(); ++i) {
-                if (isLetterOrDigit(address[i]) && (address[i] < '0' || address[i] > '9')) {
+                if (isEndChar(address[i]) && (address[i] < '0' || address[i] > '9')) {
                     letters.push_back(i);
                 }
             }
