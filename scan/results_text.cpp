@@ -8,9 +8,9 @@ namespace quarnel {
 namespace {
 
 constexpr std::size_t kCachedPieceLimit = 256;
-// Searching the text for pieces without "@" stops once it has read this many times the
-// text: indexing every place costs a few hundred times one search.
-constexpr std::uint64_t kSearchesBeforeIndexing = 512;
+// The text taken into the index of pieces without "@" per call, once it is begun: a few
+// milliseconds of work.
+constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
 }  // namespace
@@ -23,9 +23,7 @@ void ResultsText::clear() {
     text_.clear();
     blankPrefix_ = 0;
     atPieces_.clear();
-    everyPlace_.clear();
-    everyPlaceIndexed_ = false;
-    bytesSearched_ = 0;
+    gramBlocks_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -52,6 +50,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     const std::size_t begin = text_.size();
     text_.append(address);
     indexRange(begin, text_.size());
+    gramBlocks_.file(text_.view(), kGramStepBytes);
 }
 
 void ResultsText::indexRange(std::size_t begin, std::size_t end) {
@@ -68,7 +67,6 @@ void ResultsText::indexRange(std::size_t begin, std::size_t end) {
 
 void ResultsText::indexRun(std::size_t begin, std::size_t end) {
     const std::string_view run = text_.view().substr(begin, end - begin);
-    if (everyPlaceIndexed_) indexEveryPlace(begin, end);
     const std::size_t at = run.find('@');
     if (at == std::string_view::npos) return;
     if (at == 0 || run.find('@', at + 1) != std::string_view::npos) {
@@ -78,30 +76,10 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
     atPieces_.add(text_.view(), begin + at);
 }
 
-// Files every place after a character of the run, so that a piece is found by the place
-// where it ends.
-void ResultsText::indexEveryPlace(std::size_t begin, std::size_t end) const {
-    for (std::size_t place = begin + 1; place <= end; ++place) everyPlace_.add(text_.view(), place);
-}
-
 bool ResultsText::containsWithoutAt(std::string_view piece) const {
-    if (!everyPlaceIndexed_ && bytesSearched_ < kSearchesBeforeIndexing * text_.size()) {
-        bytesSearched_ += text_.size();
-        return searchText(piece);
-    }
-    if (!everyPlaceIndexed_) {
-        everyPlaceIndexed_ = true;
-        foundBySearch_.clear();
-        std::size_t pos = 0;
-        while (pos < text_.size()) {
-            while (pos < text_.size() && !isAddressChar(text_[pos])) ++pos;
-            std::size_t runEnd = pos;
-            while (runEnd < text_.size() && isAddressChar(text_[runEnd])) ++runEnd;
-            if (runEnd > pos) indexEveryPlace(pos, runEnd);
-            pos = runEnd;
-        }
-    }
-    return everyPlace_.contains(text_.view(), piece, {});
+    if (!gramBlocks_.started()) gramBlocks_.start();
+    gramBlocks_.file(text_.view(), kGramStepBytes);
+    return gramBlocks_.contains(text_.view(), piece);
 }
 
 bool ResultsText::contains(std::string_view piece) const {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "scan/anchored_index.h"
+#include "scan/gram_blocks.h"
 #include "scan/growing_text.h"
 
 namespace quarnel {
@@ -36,24 +37,20 @@ public:
     bool contains(std::string_view piece) const;
 
     // Bytes held by the indexes, beside the text.
-    std::size_t indexBytes() const { return atPieces_.bytes() + everyPlace_.bytes(); }
+    std::size_t indexBytes() const { return atPieces_.bytes() + gramBlocks_.bytes(); }
 
 private:
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
-    void indexEveryPlace(std::size_t begin, std::size_t end) const;
     bool containsWithoutAt(std::string_view piece) const;
     bool searchText(std::string_view piece) const;
 
     GrowingText text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
     AnchoredIndex atPieces_;       // every address with one "@", at its "@"
-    // Pieces without "@" may lie anywhere in any address, so their index files every place
-    // of every run. That costs about as much as a hundred searches of the text, so the text
-    // is searched until the searches have cost a few times that, and indexed from then on.
-    mutable AnchoredIndex everyPlace_{AnchoredIndex::kNoGap};
-    mutable bool everyPlaceIndexed_ = false;
-    mutable std::uint64_t bytesSearched_ = 0;
+    // Pieces without "@" may lie anywhere in any address. They are rare, so their index is
+    // begun by the first one and then takes in the text a step at a time, with each call.
+    mutable GramBlocks gramBlocks_;
     // The indexes cover texts that are lists of addresses with at most one "@"; any other
     // text is answered by searching it. Pieces once found by a search stay found (the text
     // only grows between clears), so they are remembered.

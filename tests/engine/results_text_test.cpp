@@ -80,9 +80,10 @@ TEST(ResultsText, ClearForgetsEverything) {
 
 namespace {
 
-// Pieces without "@" are searched for at first and looked up in an index of every place once
-// the searches add up; both must answer as the plain search, before and after.
-TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchBeforeAndAfterIndexing) {
+// Pieces without "@" are looked for in blocks of the text that their index has taken in, and
+// in the tail it has not, which moves as the text grows; on a text of several blocks both
+// must answer as the plain search.
+TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp) {
     std::mt19937_64 rng(7);
     auto word = [&](std::size_t length) {
         std::string w;
@@ -90,6 +91,9 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchBeforeAndAfterIndexing) {
         return "a" + w;
     };
     ResultsText found;
+    while (found.size() < 3 * quarnel::GramBlocks::kBlockBytes) {
+        found.add(word(rng() % 12) + "@" + word(rng() % 12), ",");
+    }
     std::string plain;
     for (int round = 0; round < 4000; ++round) {
         const std::string address =

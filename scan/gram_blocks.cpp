@@ -1,0 +1,172 @@
+#include "scan/gram_blocks.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace quarnel {
+namespace {
+
+// Grams are made of the address characters other than "@", numbered from 1; 0 is any other.
+constexpr std::uint32_t kSymbols = 66;
+constexpr std::array<std::uint8_t, 256> makeGramCodes() {
+    std::array<std::uint8_t, 256> codes{};
+    std::uint8_t next = 1;
+    for (int c = 'A'; c <= 'Z'; ++c) codes[c] = next++;
+    for (int c = 'a'; c <= 'z'; ++c) codes[c] = next++;
+    for (int c = '0'; c <= '9'; ++c) codes[c] = next++;
+    for (char c : {'.', '-', '_'}) codes[static_cast<unsigned char>(c)] = next++;
+    return codes;
+}
+constexpr std::array<std::uint8_t, 256> kGramCodes = makeGramCodes();
+
+std::uint32_t codeOf(char c) {
+    return kGramCodes[static_cast<unsigned char>(c)];
+}
+
+// The bitmaps of grams of 1, 2, 3 and 4 characters, one after the other.
+constexpr std::array<std::uint64_t, 5> kShortBase = {
+    0, 0, kSymbols, kSymbols + kSymbols* kSymbols,
+    kSymbols + kSymbols* kSymbols + kSymbols* kSymbols* kSymbols};
+constexpr std::uint64_t kShortBits =
+    kShortBase[4] + std::uint64_t{kSymbols} * kSymbols * kSymbols * kSymbols;
+
+// A gram's number in its bitmap: its characters' codes as digits.
+std::uint64_t gramNumber(std::string_view gram) {
+    std::uint64_t number = 0;
+    for (const char c : gram) number = number * kSymbols + codeOf(c);
+    return number;
+}
+
+bool testBit(const std::uint64_t* bits, std::uint64_t i) {
+    return ((bits[i >> 6] >> (i & 63)) & 1) != 0;
+}
+void setBit(std::uint64_t* bits, std::uint64_t i) {
+    bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+}
+
+int log2Of(std::size_t power) {
+    int log = 0;
+    while ((std::size_t{1} << log) < power) ++log;
+    return log;
+}
+
+// Long texts are searched with skips: a piece rarely starts at every other byte.
+bool found(std::string_view text, std::string_view piece) {
+    if (piece.size() > text.size()) return false;
+    if (text.size() < 4096 || piece.size() < 3) return text.find(piece) != std::string_view::npos;
+    const std::boyer_moore_horspool_searcher searcher(piece.begin(), piece.end());
+    return std::search(text.begin(), text.end(), searcher) != text.end();
+}
+
+}  // namespace
+
+GramBlocks::GramBlocks(std::size_t blockBytes, std::size_t overlap)
+    : blockBytes_(blockBytes), overlap_(overlap), filterBitsLog_(log2Of(4 * blockBytes)) {}
+
+// Two bits of the block filter per gram, from two ends of one product.
+std::array<std::uint32_t, 2> GramBlocks::filterBitsOf(std::uint64_t gram) const {
+    const std::uint64_t h = (gram + 1) * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t mask = (std::uint64_t{1} << filterBitsLog_) - 1;
+    return {static_cast<std::uint32_t>(h >> (64 - filterBitsLog_)),
+            static_cast<std::uint32_t>((h >> 16) & mask)};
+}
+GramBlocks::~GramBlocks() = default;
+
+void GramBlocks::clear() {
+    started_ = false;
+    shortGrams_.clear();
+    shortGrams_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+}
+
+std::size_t GramBlocks::bytes() const {
+    return shortGrams_.size() * sizeof(std::uint64_t) + blocks_.size() * filterWords() * 8;
+}
+
+void GramBlocks::file(std::string_view text, std::size_t budget) {
+    if (!started_) return;
+    for (std::size_t done = 0; done < budget; done += blockBytes_) {
+        if (text.size() < filedEnd() + blockBytes_ + overlap_) return;
+        fileBlock(text);
+    }
+}
+
+// Files the grams that start in the next block or in the overlap after it.
+void GramBlocks::fileBlock(std::string_view text) {
+    if (shortGrams_.empty()) shortGrams_.assign((kShortBits + 63) / 64, 0);
+    auto filter = std::make_unique<std::uint64_t[]>(filterWords());  // all clear
+    const std::size_t begin = filedEnd();
+    const std::size_t end = std::min(text.size(), begin + blockBytes_ + overlap_);
+    std::uint64_t* shortBits = shortGrams_.data();
+    // The last four codes, newest in the lowest digit, and how many of them are gram characters.
+    std::uint64_t window = 0;
+    std::size_t run = 0;
+    constexpr std::uint64_t kFourDigits = std::uint64_t{kSymbols} * kSymbols * kSymbols * kSymbols;
+    // Grams that end before the block's first character start before it: the run is begun
+    // three characters early and grams are taken only from the block's start.
+    const std::size_t from = begin >= 3 ? begin - 3 : 0;
+    for (std::size_t i = from; i < end; ++i) {
+        const std::uint32_t code = codeOf(text[i]);
+        if (code == 0) {
+            run = 0;
+            window = 0;
+            continue;
+        }
+        window = (window * kSymbols + code) % kFourDigits;
+        run = std::min<std::size_t>(run + 1, 4);
+        std::uint64_t power = 1;
+        for (std::size_t length = 1; length <= run; ++length) {
+            power *= kSymbols;
+            if (i + 1 < begin + length) break;  // starts before the block
+            const std::uint64_t gram = window % power;
+            setBit(shortBits, kShortBase[length] + gram);
+            if (length == 4) {
+                for (const std::uint32_t bit : filterBitsOf(gram)) setBit(filter.get(), bit);
+            }
+        }
+    }
+    blocks_.push_back(std::move(filter));
+}
+
+bool GramBlocks::searchFrom(std::string_view text, std::size_t begin,
+                            std::string_view piece) const {
+    return begin < text.size() && found(text.substr(begin), piece);
+}
+
+// Whether a piece of 5 to overlap_ characters starts in a filed block.
+bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
+    const std::size_t grams = piece.size() - 3;
+    std::vector<std::uint64_t> numbers(grams);
+    for (std::size_t g = 0; g < grams; ++g) {
+        numbers[g] = gramNumber(piece.substr(g, 4));
+        if (!testBit(shortGrams_.data(), kShortBase[4] + numbers[g])) return false;
+    }
+    std::vector<std::array<std::uint32_t, 2>> bits(grams);
+    for (std::size_t g = 0; g < grams; ++g) bits[g] = filterBitsOf(numbers[g]);
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        const std::uint64_t* filter = blocks_[b].get();
+        const bool maybe = std::all_of(bits.begin(), bits.end(), [&](const auto& pair) {
+            return testBit(filter, pair[0]) && testBit(filter, pair[1]);
+        });
+        if (!maybe) continue;
+        const std::size_t begin = b * blockBytes_;
+        const std::size_t end = std::min(text.size(), begin + blockBytes_ + piece.size() - 1);
+        if (found(text.substr(begin, end - begin), piece)) return true;
+    }
+    return false;
+}
+
+bool GramBlocks::contains(std::string_view text, std::string_view piece) const {
+    if (piece.size() > overlap_ || blocks_.empty()) return found(text, piece);
+    if (piece.size() <= 4) {
+        if (testBit(shortGrams_.data(), kShortBase[piece.size()] + gramNumber(piece))) return true;
+    } else if (inBlocks(text, piece)) {
+        return true;
+    }
+    // Occurrences that start in the unfiled tail.
+    return searchFrom(text, filedEnd(), piece);
+}
+
+}  // namespace quarnel
