@@ -376,9 +376,11 @@ bool AnchoredIndex::anyBelow(std::string_view text, const Node& end) const {
 void AnchoredIndex::makeColumn(std::string_view text, const Node& top) const {
     std::vector<std::uint32_t> below;
     std::vector<std::uint32_t> inColumnAlready;
+    // A marker's witness counts too: a split column node keeps only its witness for the
+    // members whose right side ends there, and those may be the same address many times.
     forEachBelow(top, [&](const Node& node) {
         anyIn(node, [&](std::uint64_t payload) {
-            if (!isMarker(payload) && top.covers(text, atOf(payload))) {
+            if (top.covers(text, atOf(payload))) {
                 (node.v > 0 && node.w == top.w ? inColumnAlready : below).push_back(atOf(payload));
             }
             return false;

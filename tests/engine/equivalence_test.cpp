@@ -196,4 +196,35 @@ TEST(Equivalence, DuplicateTestMatchesThePlainSearch) {
     }
 }
 
+// Results texts on entry may hold one address many times, which a scan never files; the index
+// must still answer every piece as the plain search (in "aa@a" written 33 times, "a@a" occurs).
+TEST(Equivalence, DuplicateTestMatchesThePlainSearchOnTextsHoldingRepeats) {
+    std::mt19937_64 rng(33);
+    const std::string alphabet = "aab.";
+    auto word = [&](int lo, int hi) {
+        std::string w(1, 'a');
+        for (int n = std::uniform_int_distribution<int>(lo, hi)(rng); n > 0; --n) {
+            w += alphabet[rng() % alphabet.size()];
+        }
+        return w;
+    };
+    for (int run = 0; run < 60; ++run) {
+        std::vector<std::string> addresses;
+        for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) {
+            const std::string address = word(0, 3) + "@" + word(0, 2);
+            addresses.insert(addresses.end(), 1 + rng() % 70, address);
+        }
+        std::shuffle(addresses.begin(), addresses.end(), rng);
+        std::string plain;
+        for (const std::string& address : addresses) plain += (plain.empty() ? "" : ",") + address;
+        const quarnel::ResultsText found(plain);
+        for (int i = 0; i < 200; ++i) {
+            const std::string query = word(0, 3) + "@" + word(0, 2);
+            const std::string left = query.substr(rng() % query.find('@'));
+            ASSERT_EQ(quarnel::chkDupl(left, found), reference::chkDupl(left, plain))
+                << "query: " << left << " in: " << plain;
+        }
+    }
+}
+
 }  // namespace
