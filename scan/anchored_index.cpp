@@ -68,31 +68,37 @@ std::string_view rightOf(std::string_view text, std::size_t at, std::size_t gap)
 
 }  // namespace
 
-// A piece's two sides with the hashes of every tail and head they hold, kept in the index's scratch
-// vectors so that no piece allocates.
+// A piece's two sides with the hashes of their tails and heads, kept in the index's scratch
+// vectors so that no piece allocates. Hashes are made as deep as a walk asks for them: a walk
+// stops where the nodes do, so a piece of millions of characters costs no more than a short
+// one that goes as deep.
 struct AnchoredIndex::Piece {
     std::string_view left;
     std::string_view right;
-    const std::uint64_t* leftHash;   // [w]: the last w characters of left
-    const std::uint64_t* rightHash;  // [v]: the first v characters of right
-    std::size_t gap;                 // characters between the sides in the text
+    std::vector<std::uint64_t>* leftHashes;   // [w]: the last w characters of left
+    std::vector<std::uint64_t>* rightHashes;  // [v]: the first v characters of right
+    std::size_t gap;                          // characters between the sides in the text
 
     Piece(std::string_view l, std::string_view r, std::size_t anchorGap,
           std::vector<std::uint64_t>& leftScratch, std::vector<std::uint64_t>& rightScratch)
-        : left(l), right(r), gap(anchorGap) {
-        leftScratch.resize(left.size() + 1);
-        leftScratch[0] = kLeftSeed;
-        for (std::size_t w = 1; w <= left.size(); ++w) {
-            leftScratch[w] =
-                step(leftScratch[w - 1], static_cast<unsigned char>(left[left.size() - w]));
+        : left(l), right(r), leftHashes(&leftScratch), rightHashes(&rightScratch), gap(anchorGap) {
+        leftScratch.assign(1, kLeftSeed);
+        rightScratch.assign(1, kRightSeed);
+    }
+
+    std::uint64_t leftHash(std::size_t w) const {
+        for (std::size_t d = leftHashes->size(); d <= w; ++d) {
+            leftHashes->push_back(
+                step(leftHashes->back(), static_cast<unsigned char>(left[left.size() - d])));
         }
-        rightScratch.resize(right.size() + 1);
-        rightScratch[0] = kRightSeed;
-        for (std::size_t v = 1; v <= right.size(); ++v) {
-            rightScratch[v] = step(rightScratch[v - 1], static_cast<unsigned char>(right[v - 1]));
+        return (*leftHashes)[w];
+    }
+    std::uint64_t rightHash(std::size_t v) const {
+        for (std::size_t d = rightHashes->size(); d <= v; ++d) {
+            rightHashes->push_back(
+                step(rightHashes->back(), static_cast<unsigned char>(right[d - 1])));
         }
-        leftHash = leftScratch.data();
-        rightHash = rightScratch.data();
+        return (*rightHashes)[v];
     }
 };
 
@@ -110,8 +116,8 @@ struct AnchoredIndex::Node {
     static Node of(const Piece& piece, std::size_t w, std::size_t v) {
         return {w,
                 v,
-                piece.leftHash[w],
-                piece.rightHash[v],
+                piece.leftHash(w),
+                piece.rightHash(v),
                 piece.left.substr(piece.left.size() - w),
                 piece.right.substr(0, v),
                 piece.gap};
@@ -147,14 +153,30 @@ struct AnchoredIndex::Node {
     }
 };
 
+// Scratch grown by a long piece is given back when the call ends, so that one huge address
+// leaves nothing behind.
+struct AnchoredIndex::ScratchTrim {
+    const AnchoredIndex& index;
+
+    ~ScratchTrim() {
+        constexpr std::size_t kKept = 4096;
+        for (auto* scratch : {&index.leftScratch_, &index.rightScratch_}) {
+            if (scratch->capacity() > kKept) std::vector<std::uint64_t>().swap(*scratch);
+        }
+    }
+};
+
+// A piece too long to copy cheaply is walked again when it is filed.
 void AnchoredIndex::LastWalk::start(std::string_view l, std::string_view r) {
-    left.assign(l);
-    right.assign(r);
+    constexpr std::size_t kLongestKept = 4096;
+    kept = l.size() + r.size() <= kLongestKept;
+    left.assign(kept ? l : std::string_view{});
+    right.assign(kept ? r : std::string_view{});
     seen.clear();
 }
 
 void AnchoredIndex::LastWalk::record(const Visit& visit) {
-    seen.push_back(visit);
+    if (kept) seen.push_back(visit);
 }
 
 bool AnchoredIndex::LastWalk::isOf(std::string_view l, std::string_view r) const {
@@ -277,6 +299,7 @@ AnchoredIndex::Visit AnchoredIndex::visit(std::string_view text, const Node& nod
 bool AnchoredIndex::contains(std::string_view text, std::string_view left,
                              std::string_view right) const {
     assert(!left.empty());
+    const ScratchTrim trim{*this};
     const Piece piece(left, right, gap_, leftScratch_, rightScratch_);
     prefetchPath(piece);
     lastWalk_.start(left, right);
@@ -525,6 +548,7 @@ void AnchoredIndex::split(std::string_view text, const Node& first) const {
 }
 
 void AnchoredIndex::add(std::string_view text, std::size_t at) {
+    const ScratchTrim trim{*this};
     const Piece piece(leftOf(text, at), rightOf(text, at, gap_), gap_, leftScratch_, rightScratch_);
     prefetchPath(piece);
     const auto at32 = static_cast<std::uint32_t>(at);

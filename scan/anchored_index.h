@@ -78,6 +78,7 @@ public:
 private:
     struct Node;
     struct Piece;
+    struct ScratchTrim;
 
     // What one look at a node found.
     struct Visit {
@@ -93,6 +94,7 @@ private:
         std::string left;
         std::string right;
         std::vector<Visit> seen;
+        bool kept = false;
 
         void start(std::string_view l, std::string_view r);
         void record(const Visit& visit);

@@ -24,6 +24,7 @@ void ResultsText::clear() {
     blankPrefix_ = 0;
     atPieces_.clear();
     gramBlocks_.clear();
+    recent_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -39,6 +40,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     if (address.empty()) return;
     if (isBlank()) {
         assign(address);
+        recent_.remember(address, 0);
         return;
     }
     // A separator with address characters (or none at all) would join neighbouring
@@ -49,6 +51,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     text_.append(sepVal);
     const std::size_t begin = text_.size();
     text_.append(address);
+    recent_.remember(address, begin);
     indexRange(begin, text_.size());
     gramBlocks_.file(text_.view(), kGramStepBytes);
 }
@@ -83,7 +86,7 @@ bool ResultsText::containsWithoutAt(std::string_view piece) const {
 }
 
 bool ResultsText::contains(std::string_view piece) const {
-    if (piece.empty()) return true;
+    if (piece.empty() || recent_.holds(text_.view(), piece)) return true;
     if (!indexUsable_ || !std::all_of(piece.begin(), piece.end(), isAddressChar)) {
         return searchText(piece);
     }
