@@ -369,14 +369,15 @@ void AnchoredIndex::forEachBelow(const Node& top, Take&& take) const {
         for (int c = 1; c < 128; ++c) {
             const auto ch = static_cast<unsigned char>(c);
             if (!childChar(ch)) continue;
-            if (current.node.v == 0 && split) {
-                Pending child{
-                    current.node.leftChild(ch, {}), static_cast<char>(ch) + current.left, {}};
-                if (exists(child.node)) pending.push_back(std::move(child));
+            // Only children that exist get their texts: most of the 65 do not.
+            if (current.node.v == 0 && split && exists(current.node.leftChild(ch, {}))) {
+                pending.push_back(
+                    {current.node.leftChild(ch, {}), static_cast<char>(ch) + current.left, {}});
             }
-            Pending child{current.node.rightChild(ch, {}), current.left,
-                          current.right + static_cast<char>(ch)};
-            if (exists(child.node)) pending.push_back(std::move(child));
+            if (exists(current.node.rightChild(ch, {}))) {
+                pending.push_back({current.node.rightChild(ch, {}), current.left,
+                                   current.right + static_cast<char>(ch)});
+            }
         }
     }
 }
