@@ -100,31 +100,29 @@ void GramBlocks::fileBlock(std::string_view text) {
     const std::size_t begin = filedEnd();
     const std::size_t end = std::min(text.size(), begin + blockBytes_ + overlap_);
     std::uint64_t* shortBits = shortGrams_.data();
-    // The last four codes, newest in the lowest digit, and how many of them are gram characters.
-    std::uint64_t window = 0;
-    std::size_t run = 0;
-    constexpr std::uint64_t kFourDigits = std::uint64_t{kSymbols} * kSymbols * kSymbols * kSymbols;
+    // grams[n - 1]: the number of the gram of n characters that ends at the current one, or
+    // none (~0) when the run of gram characters is shorter.
+    constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    std::array<std::uint64_t, 4> grams = {kNone, kNone, kNone, kNone};
     // Grams that end before the block's first character start before it: the run is begun
     // three characters early and grams are taken only from the block's start.
     const std::size_t from = begin >= 3 ? begin - 3 : 0;
     for (std::size_t i = from; i < end; ++i) {
         const std::uint32_t code = codeOf(text[i]);
         if (code == 0) {
-            run = 0;
-            window = 0;
+            grams = {kNone, kNone, kNone, kNone};
             continue;
         }
-        window = (window * kSymbols + code) % kFourDigits;
-        run = std::min<std::size_t>(run + 1, 4);
-        std::uint64_t power = 1;
-        for (std::size_t length = 1; length <= run; ++length) {
-            power *= kSymbols;
-            if (i + 1 < begin + length) break;  // starts before the block
-            const std::uint64_t gram = window % power;
-            setBit(shortBits, kShortBase[length] + gram);
-            if (length == 4) {
-                for (const std::uint32_t bit : filterBitsOf(gram)) setBit(filter.get(), bit);
-            }
+        for (std::size_t n = 4; n > 1; --n) {
+            grams[n - 1] = grams[n - 2] == kNone ? kNone : grams[n - 2] * kSymbols + code;
+        }
+        grams[0] = code;
+        for (std::size_t length = 1; length <= 4 && i + 1 >= begin + length; ++length) {
+            if (grams[length - 1] == kNone) break;
+            setBit(shortBits, kShortBase[length] + grams[length - 1]);
+        }
+        if (grams[3] != kNone && i + 1 >= begin + 4) {
+            for (const std::uint32_t bit : filterBitsOf(grams[3])) setBit(filter.get(), bit);
         }
     }
     blocks_.push_back(std::move(filter));
