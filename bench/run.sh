@@ -73,6 +73,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+# What the runs need, installed when missing (hyperfine times, ripgrep is the pipeline, and
+# libbenchmark-dev builds the engine benchmark).
+"$repo/tools/deps.sh" hyperfine ripgrep libbenchmark-dev coreutils >&2
+
 for tool in cmake hyperfine rg wc sort timeout; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed" >&2; exit 2; }
 done
