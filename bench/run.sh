@@ -46,7 +46,7 @@ Corpora (full size; --small in brackets):
          [80,000] distinct addresses, most of them written once
   names  256 MiB [4 MiB] dump of realistic names (john.smith, jsmith, j.smith, anna12,
          smith.john ...), half at 16 webmail domains, half at 58,000 company domains;
-         5,000,000 [78,000] distinct addresses, some ending others at the same domain
+         5,040,000 [78,750] distinct addresses, some ending others at the same domain
   ids    256 MiB [4 MiB] dump of 5,590,000 [87,000] distinct addresses whose local parts end
          in unique ids (anna.k.8f3k2q@...), most written once
   intranet  the ids dump with one line like "Contact: J7QX2M8KLA.admin@intranet" after
@@ -98,7 +98,7 @@ if [ "$small" -eq 1 ]; then
   size=([web]=4M [dense]=4M [noat]=4M [long]=2M)
   addresses=([web]=500 [dense]=20000 [noat]=0 [long]=2000)
   size[dump]=4M addresses[dump]=80000
-  size[names]=4M addresses[names]=78000
+  size[names]=4M addresses[names]=78750
   size[ids]=4M addresses[ids]=87000
   size[intranet]=4M addresses[intranet]=87000
   unbroken_size=64M
@@ -107,7 +107,7 @@ else
   size=([web]=1G [dense]=200M [noat]=200M [long]=100M)
   addresses=([web]=50000 [dense]=1000000 [noat]=0 [long]=100000)
   size[dump]=256M addresses[dump]=5500000
-  size[names]=256M addresses[names]=5000000
+  size[names]=256M addresses[names]=5040000
   size[ids]=256M addresses[ids]=5590000
   size[intranet]=256M addresses[intranet]=5590000
   unbroken_size=4G

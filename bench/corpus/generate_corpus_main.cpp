@@ -35,7 +35,7 @@ const std::map<std::string, Kind> kKinds = {
     {"noat", {quarnel::bench::writeNoAtCorpus, {200 * kMiB, 0}, 3}},
     {"long", {quarnel::bench::writeLongLineCorpus, {100 * kMiB, 100'000}, 4}},
     {"dump", {quarnel::bench::writeDumpCorpus, {256 * kMiB, 5'500'000}, 5}},
-    {"names", {quarnel::bench::writeNamesCorpus, {256 * kMiB, 5'000'000}, 6}},
+    {"names", {quarnel::bench::writeNamesCorpus, {256 * kMiB, 5'040'000}, 6}},
     {"ids", {quarnel::bench::writeIdsCorpus, {256 * kMiB, 5'590'000}, 7}},
     // The same stream as ids: apart from its intranet lines it is the ids corpus.
     {"intranet", {quarnel::bench::writeIntranetCorpus, {256 * kMiB, 5'590'000}, 7}},
@@ -50,7 +50,7 @@ void printUsage(std::FILE* to) {
                  "  --addresses  distinct addresses; defaults: web 50000, dense 1000000,\n"
                  "               long 100000 (noat has none)\n"
                  "               dump defaults: size 256M, addresses 5500000; names 256M,\n"
-                 "               5000000; ids and intranet 256M, 5590000\n"
+                 "               5040000; ids and intranet 256M, 5590000\n"
                  "  --seed       default 1\n");
 }
 
