@@ -124,7 +124,7 @@ source "$repo/tools/jobs.sh"
 note "building in $build_dir"
 cmake -S "$repo" --preset bench -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs" \
-  --target generate_corpus engine_bench unbroken_run peak_memory_run >/dev/null
+  --target generate_corpus engine_bench unbroken_run peak_memory_run engine_file_run >/dev/null
 bin=$build_dir/bench
 # The window run needs the window library; without it the table shows the tools alone.
 have_window=1
