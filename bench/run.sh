@@ -240,7 +240,7 @@ echo "commit $(git -C "$repo" rev-parse --short HEAD)$(git -C "$repo" diff --qui
 echo "medians of $wc_runs (wc), $rg_runs (rg) and up to $our_runs (ours) runs; loop gap and peak memory: worst run"
 echo
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-fmt="%-6s %9s %9s %11s %9s %8s %8s %18s %10s %10s\n"
+fmt="%-8s %9s %9s %11s %9s %8s %8s %18s %10s %10s\n"
 printf "$fmt" corpus size "wc -l" "rg|sort -u" ours ours/wc ours/rg "loop gap [at]" "peak RSS" addresses
 for name in "${names[@]}"; do
   mib=$(awk -v b="${res_bytes[$name]}" 'BEGIN { printf "%.0f MiB", b / 1048576 }')
@@ -299,12 +299,12 @@ if [ "$engine" -eq 1 ]; then
     --benchmark_filter="CountingPass/($(tr , '|' <<<"$corpora"))/" \
     --benchmark_repetitions="$wc_runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null
-  printf "%-6s %14s %9s %16s\n" corpus "counting pass" "wc -l" "counting pass/wc"
+  printf "%-8s %14s %9s %16s\n" corpus "counting pass" "wc -l" "counting pass/wc"
   for name in "${names[@]}"; do
     counting_s=$(awk -F, -v n="\"CountingPass/$name/real_time_median\"" \
       '$1 == n { print $3 / 1000 }' "$csv")  # milliseconds in the file
     [ -n "$counting_s" ] || continue
-    printf "%-6s %14s %9s %16s\n" "$name" "$(printf '%.3f s' "$counting_s")" \
+    printf "%-8s %14s %9s %16s\n" "$name" "$(printf '%.3f s' "$counting_s")" \
       "$(printf '%.3f s' "${res_wc[$name]}")" "$(ratio "$counting_s" "${res_wc[$name]}")"
   done
   echo "medians; target <= 1.2"
