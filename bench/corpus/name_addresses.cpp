@@ -79,28 +79,28 @@ lopez smith-jones o-brien ng
 )";
 
 const std::vector<std::string> kDomainWords = {
-    "north",   "blue",     "tech",     "soft",     "data",      "global",   "media",    "group",
-    "bau",     "haus",     "line",     "net",      "web",       "star",     "sun",      "river",
-    "stone",   "bright",   "wave",     "core",     "logic",     "smart",    "green",    "alpha",
-    "metro",   "city",     "home",     "trade",    "euro",      "nord",     "west",     "east",
-    "south",   "med",      "law",      "consult",  "design",    "works",    "lab",      "systems",
-    "solutions", "partners", "studio", "market",   "press",     "news",     "travel",   "food",
-    "auto",    "energy",   "health",   "school",   "club",      "shop",     "vision",   "cloud",
-    "point",   "field",    "bridge",   "harbor",   "pacific",   "atlas",    "apex",     "summit",
-    "pine",    "oak",      "maple",    "silver",   "gold",      "first",    "united",   "royal",
-    "delta",   "omega",    "nova",     "terra",    "aqua",      "sky",      "peak",     "valley",
-    "lake",    "ocean",    "forest",   "eagle",    "falcon",    "lion",     "bear",     "fox",
-    "prime",   "pro",      "max",      "plus",     "one",       "link",     "hub",      "base",
-    "craft",   "build",    "steel",    "iron",     "glass",     "wood",     "paper",    "print",
-    "care",    "clinic",   "dental",   "pharma",   "bio",       "chem",     "agri",     "farm",
-    "fresh",   "coffee",   "bakery",   "wine",     "hotel",     "event",    "sport",    "fit",
-    "finance", "capital",  "invest",   "bank",     "insure",    "tax",      "legal",    "audit",
-    "digital", "cyber",    "micro",    "quantum",  "robot",     "space",    "solar",    "wind",
-    "power",   "electric", "motor",    "cargo",    "freight",   "logistic", "port",     "rail",
+    "north",     "blue",     "tech",   "soft",    "data",    "global",   "media",  "group",
+    "bau",       "haus",     "line",   "net",     "web",     "star",     "sun",    "river",
+    "stone",     "bright",   "wave",   "core",    "logic",   "smart",    "green",  "alpha",
+    "metro",     "city",     "home",   "trade",   "euro",    "nord",     "west",   "east",
+    "south",     "med",      "law",    "consult", "design",  "works",    "lab",    "systems",
+    "solutions", "partners", "studio", "market",  "press",   "news",     "travel", "food",
+    "auto",      "energy",   "health", "school",  "club",    "shop",     "vision", "cloud",
+    "point",     "field",    "bridge", "harbor",  "pacific", "atlas",    "apex",   "summit",
+    "pine",      "oak",      "maple",  "silver",  "gold",    "first",    "united", "royal",
+    "delta",     "omega",    "nova",   "terra",   "aqua",    "sky",      "peak",   "valley",
+    "lake",      "ocean",    "forest", "eagle",   "falcon",  "lion",     "bear",   "fox",
+    "prime",     "pro",      "max",    "plus",    "one",     "link",     "hub",    "base",
+    "craft",     "build",    "steel",  "iron",    "glass",   "wood",     "paper",  "print",
+    "care",      "clinic",   "dental", "pharma",  "bio",     "chem",     "agri",   "farm",
+    "fresh",     "coffee",   "bakery", "wine",    "hotel",   "event",    "sport",  "fit",
+    "finance",   "capital",  "invest", "bank",    "insure",  "tax",      "legal",  "audit",
+    "digital",   "cyber",    "micro",  "quantum", "robot",   "space",    "solar",  "wind",
+    "power",     "electric", "motor",  "cargo",   "freight", "logistic", "port",   "rail",
 };
 
-const std::vector<std::string> kRoles = {"info", "sales", "office", "contact", "support", "hr",
-                                         "admin", "billing", "team", "service"};
+const std::vector<std::string> kRoles = {"info", "sales", "office",  "contact", "support",
+                                         "hr",   "admin", "billing", "team",    "service"};
 
 struct Weighted {
     const char* name;
@@ -109,19 +109,19 @@ struct Weighted {
 
 // The sixteen webmail providers that take half of the addresses.
 const std::vector<Weighted> kWebmail = {
-    {"gmail.com", 35},    {"yahoo.com", 12},  {"hotmail.com", 10}, {"outlook.com", 7},
-    {"icloud.com", 4},    {"aol.com", 3},     {"gmx.de", 3},       {"web.de", 2.5},
-    {"mail.ru", 2.5},     {"yandex.ru", 2},   {"qq.com", 2},       {"live.com", 2},
-    {"msn.com", 1.5},     {"comcast.net", 1.5}, {"orange.fr", 1.5}, {"protonmail.com", 1},
+    {"gmail.com", 35}, {"yahoo.com", 12},    {"hotmail.com", 10}, {"outlook.com", 7},
+    {"icloud.com", 4}, {"aol.com", 3},       {"gmx.de", 3},       {"web.de", 2.5},
+    {"mail.ru", 2.5},  {"yandex.ru", 2},     {"qq.com", 2},       {"live.com", 2},
+    {"msn.com", 1.5},  {"comcast.net", 1.5}, {"orange.fr", 1.5},  {"protonmail.com", 1},
 };
 
 // Top-level domains of the company domains; the few of four or more letters are cut away by
 // the recognition, as in real data.
 const std::vector<Weighted> kTopLevels = {
-    {"com", 45}, {"net", 6},  {"org", 6}, {"de", 9},    {"co.uk", 5},  {"fr", 4},   {"nl", 3},
-    {"it", 3},   {"io", 2},   {"es", 2},  {"ch", 1.5},  {"at", 1.5},   {"pl", 1.5}, {"se", 1},
-    {"be", 1},   {"ca", 1.5}, {"com.au", 1.5}, {"us", 0.5}, {"biz", 0.5}, {"info", 1},
-    {"online", 0.3},
+    {"com", 45},  {"net", 6},  {"org", 6},      {"de", 9},   {"co.uk", 5},    {"fr", 4},
+    {"nl", 3},    {"it", 3},   {"io", 2},       {"es", 2},   {"ch", 1.5},     {"at", 1.5},
+    {"pl", 1.5},  {"se", 1},   {"be", 1},       {"ca", 1.5}, {"com.au", 1.5}, {"us", 0.5},
+    {"biz", 0.5}, {"info", 1}, {"online", 0.3},
 };
 
 constexpr std::size_t kCompanyDomains = 58'000;
@@ -178,29 +178,33 @@ std::string digits(RandomSource& random, std::int64_t count) {
     return s;
 }
 
-char initial(const std::string& name) { return name[0]; }
+char initial(const std::string& name) {
+    return name[0];
+}
 
-char randomLetter(RandomSource& random) { return static_cast<char>('a' + random.below(26)); }
+char randomLetter(RandomSource& random) {
+    return static_cast<char>('a' + random.below(26));
+}
 
 enum class Shape {
-    FirstDotLast,     // john.smith
-    FLast,            // jsmith
-    FDotLast,         // j.smith
-    FirstLast,        // johnsmith
-    FirstUnderLast,   // john_smith
-    FirstDashLast,    // john-smith
-    LastDotFirst,     // smith.john
-    LastF,            // smithj
-    FirstMDotLast,    // john.m.smith
-    Last,             // smith
-    First,            // john
-    FirstL,           // johns
-    FirstDigits,      // john12, anna1987
+    FirstDotLast,        // john.smith
+    FLast,               // jsmith
+    FDotLast,            // j.smith
+    FirstLast,           // johnsmith
+    FirstUnderLast,      // john_smith
+    FirstDashLast,       // john-smith
+    LastDotFirst,        // smith.john
+    LastF,               // smithj
+    FirstMDotLast,       // john.m.smith
+    Last,                // smith
+    First,               // john
+    FirstL,              // johns
+    FirstDigits,         // john12, anna1987
     FirstDotLastDigits,  // john.smith12, john.smith1987
-    FirstLastDigits,  // johnsmith12
-    FLastDigits,      // jsmith12
-    LastDigits,       // smith12
-    Role,             // info
+    FirstLastDigits,     // johnsmith12
+    FLastDigits,         // jsmith12
+    LastDigits,          // smith12
+    Role,                // info
 };
 
 struct ShapeWeight {
@@ -211,13 +215,15 @@ struct ShapeWeight {
 
 // Webmail users add digits when their name is taken; company addresses follow a scheme.
 const std::vector<ShapeWeight> kShapes = {
-    {Shape::FirstDotLast, 20, 33},   {Shape::FLast, 9, 17},          {Shape::FDotLast, 6, 11},
-    {Shape::FirstLast, 6, 5},        {Shape::FirstUnderLast, 4, 2},  {Shape::FirstDashLast, 2, 2},
-    {Shape::LastDotFirst, 4, 4},     {Shape::LastF, 2, 2},           {Shape::FirstMDotLast, 3, 4},
-    {Shape::Last, 1.5, 3},           {Shape::First, 2, 8},           {Shape::FirstL, 2, 3},
-    {Shape::FirstDigits, 11, 0.5},   {Shape::FirstDotLastDigits, 12, 0.5},
-    {Shape::FirstLastDigits, 7, 0},  {Shape::FLastDigits, 5, 0.5},   {Shape::LastDigits, 3.5, 0},
-    {Shape::Role, 0, 4},
+    {Shape::FirstDotLast, 20, 33},  {Shape::FLast, 9, 17},
+    {Shape::FDotLast, 6, 11},       {Shape::FirstLast, 6, 5},
+    {Shape::FirstUnderLast, 4, 2},  {Shape::FirstDashLast, 2, 2},
+    {Shape::LastDotFirst, 4, 4},    {Shape::LastF, 2, 2},
+    {Shape::FirstMDotLast, 3, 4},   {Shape::Last, 1.5, 3},
+    {Shape::First, 2, 8},           {Shape::FirstL, 2, 3},
+    {Shape::FirstDigits, 11, 0.5},  {Shape::FirstDotLastDigits, 12, 0.5},
+    {Shape::FirstLastDigits, 7, 0}, {Shape::FLastDigits, 5, 0.5},
+    {Shape::LastDigits, 3.5, 0},    {Shape::Role, 0, 4},
 };
 
 WeightedIndex shapeIndex(bool webmail) {
@@ -282,26 +288,60 @@ std::string NameAddressMaker::operator()(RandomSource& random) const {
     const std::string& last = random.pick(familyNames());
     std::string local;
     switch (shape) {
-        case Shape::FirstDotLast: local = first + "." + last; break;
-        case Shape::FLast: local = initial(first) + last; break;
-        case Shape::FDotLast: local = initial(first) + ("." + last); break;
-        case Shape::FirstLast: local = first + last; break;
-        case Shape::FirstUnderLast: local = first + "_" + last; break;
-        case Shape::FirstDashLast: local = first + "-" + last; break;
-        case Shape::LastDotFirst: local = last + "." + first; break;
-        case Shape::LastF: local = last + initial(first); break;
+        case Shape::FirstDotLast:
+            local = first + "." + last;
+            break;
+        case Shape::FLast:
+            local = initial(first) + last;
+            break;
+        case Shape::FDotLast:
+            local = initial(first) + ("." + last);
+            break;
+        case Shape::FirstLast:
+            local = first + last;
+            break;
+        case Shape::FirstUnderLast:
+            local = first + "_" + last;
+            break;
+        case Shape::FirstDashLast:
+            local = first + "-" + last;
+            break;
+        case Shape::LastDotFirst:
+            local = last + "." + first;
+            break;
+        case Shape::LastF:
+            local = last + initial(first);
+            break;
         case Shape::FirstMDotLast:
             local = first + "." + randomLetter(random) + "." + last;
             break;
-        case Shape::Last: local = last; break;
-        case Shape::First: local = first; break;
-        case Shape::FirstL: local = first + initial(last); break;
-        case Shape::FirstDigits: local = first + numberSuffix(random); break;
-        case Shape::FirstDotLastDigits: local = first + "." + last + numberSuffix(random); break;
-        case Shape::FirstLastDigits: local = first + last + numberSuffix(random); break;
-        case Shape::FLastDigits: local = initial(first) + last + numberSuffix(random); break;
-        case Shape::LastDigits: local = last + numberSuffix(random); break;
-        case Shape::Role: local = random.pick(kRoles); break;
+        case Shape::Last:
+            local = last;
+            break;
+        case Shape::First:
+            local = first;
+            break;
+        case Shape::FirstL:
+            local = first + initial(last);
+            break;
+        case Shape::FirstDigits:
+            local = first + numberSuffix(random);
+            break;
+        case Shape::FirstDotLastDigits:
+            local = first + "." + last + numberSuffix(random);
+            break;
+        case Shape::FirstLastDigits:
+            local = first + last + numberSuffix(random);
+            break;
+        case Shape::FLastDigits:
+            local = initial(first) + last + numberSuffix(random);
+            break;
+        case Shape::LastDigits:
+            local = last + numberSuffix(random);
+            break;
+        case Shape::Role:
+            local = random.pick(kRoles);
+            break;
     }
     if (random.chance(0.03)) local = capitalisedAtWords(std::move(local));
     local += '@';

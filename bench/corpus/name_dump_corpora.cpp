@@ -53,12 +53,12 @@ public:
 
 private:
     static constexpr std::uint64_t kEvery = 1000;
-    inline static const std::vector<std::string> kLabels = {"Contact: ", "Owner: ",
-                                                            "Reply-To: ", "Maintainer: "};
+    inline static const std::vector<std::string> kLabels = {
+        "Contact: ", "Owner: ", "Reply-To: ", "Maintainer: "};
     inline static const std::vector<std::string> kHosts = {"intranet", "localhost", "mailhub",
-                                                           "corp", "devbox", "fileserver"};
-    inline static const std::vector<std::string> kRoles = {"admin", "ops", "backup", "helpdesk",
-                                                           "root", "build", "noc"};
+                                                           "corp",     "devbox",    "fileserver"};
+    inline static const std::vector<std::string> kRoles = {"admin", "ops",   "backup", "helpdesk",
+                                                           "root",  "build", "noc"};
 
     std::string makeId() {
         static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
