@@ -22,7 +22,8 @@ unserved during our run and our peak memory (both the worst of our runs).
   --small          corpora of a few MiB, in CORPUS_DIR/small: the whole thing takes seconds
   --runs N         timed runs of each command (default: 5 for wc and rg, 3 for ours, and
                    ours only once when its first run takes over 60 s)
-  --corpora LIST   a comma-separated choice of web,dense,noat,long,dump (default: all)
+  --corpora LIST   a comma-separated choice of web,dense,noat,long,dump,names,ids,intranet
+                   (default: web,dense,noat,long,dump)
   --engine         also run the engine benchmark (engine_bench) on the same corpora, and
                    set its counting pass against wc -l
   --unbroken       also run the engine's whole run (unbroken_run) over two files of 4 GiB
@@ -43,6 +44,15 @@ Corpora (full size; --small in brackets):
   long   one line of 100 MiB [2 MiB] with 100,000 [2,000] distinct addresses
   dump   256 MiB [4 MiB] address dump: CSV rows, To:/Cc: lines, bare lists, 5,500,000
          [80,000] distinct addresses, most of them written once
+  names  256 MiB [4 MiB] dump of realistic names (john.smith, jsmith, j.smith, anna12,
+         smith.john ...), half at 16 webmail domains, half at 58,000 company domains;
+         5,040,000 [78,750] distinct addresses, some ending others at the same domain
+  ids    256 MiB [4 MiB] dump of 5,590,000 [87,000] distinct addresses whose local parts end
+         in unique ids (anna.k.8f3k2q@...), most written once
+  intranet  the ids dump with one line like "Contact: J7QX2M8KLA.admin@intranet" after
+         every 1,000 address lines: addresses cut to pieces without "@" at the last dot; its
+         other bytes are those of ids, and with both chosen its time and peak memory are
+         also shown against those of ids
 Remove a corpus file to have it written again.
 EOF
 }
@@ -73,6 +83,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+# What the runs need, installed when missing (hyperfine times, ripgrep is the pipeline, and
+# libbenchmark-dev builds the engine benchmark).
+"$repo/tools/deps.sh" hyperfine ripgrep libbenchmark-dev coreutils >&2
+
 for tool in cmake hyperfine rg wc sort timeout; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed" >&2; exit 2; }
 done
@@ -84,12 +98,18 @@ if [ "$small" -eq 1 ]; then
   size=([web]=4M [dense]=4M [noat]=4M [long]=2M)
   addresses=([web]=500 [dense]=20000 [noat]=0 [long]=2000)
   size[dump]=4M addresses[dump]=80000
+  size[names]=4M addresses[names]=78750
+  size[ids]=4M addresses[ids]=87000
+  size[intranet]=4M addresses[intranet]=87000
   unbroken_size=64M
   memory_files=(short:1 short:20 line:2 line:16)
 else
   size=([web]=1G [dense]=200M [noat]=200M [long]=100M)
   addresses=([web]=50000 [dense]=1000000 [noat]=0 [long]=100000)
   size[dump]=256M addresses[dump]=5500000
+  size[names]=256M addresses[names]=5040000
+  size[ids]=256M addresses[ids]=5590000
+  size[intranet]=256M addresses[intranet]=5590000
   unbroken_size=4G
   memory_files=(short:10 short:200 line:16 line:128)
 fi
@@ -104,7 +124,7 @@ source "$repo/tools/jobs.sh"
 note "building in $build_dir"
 cmake -S "$repo" --preset bench -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs" \
-  --target generate_corpus engine_bench unbroken_run peak_memory_run >/dev/null
+  --target generate_corpus engine_bench unbroken_run peak_memory_run engine_file_run >/dev/null
 bin=$build_dir/bench
 # The window run needs the window library; without it the table shows the tools alone.
 have_window=1
@@ -210,13 +230,17 @@ declare -A target_wc=([web]=2.5 [dense]=15 [noat]=2.5 [long]=5)
 declare -A target_rg=([web]=0.6 [dense]=0.75 [noat]=- [long]=1)
 declare -A target_rss=([web]=150 [dense]=500 [noat]=100 [long]=400)
 target_wc[dump]=- target_rg[dump]=0.75 target_rss[dump]=1024
+target_wc[names]=- target_rg[names]=0.75 target_rss[names]=1024
+target_wc[ids]=- target_rg[ids]=0.75 target_rss[ids]=1024
+# intranet is held against ids (below); the table shows no target of its own.
+target_wc[intranet]=- target_rg[intranet]=- target_rss[intranet]=1024
 
 echo
 echo "commit $(git -C "$repo" rev-parse --short HEAD)$(git -C "$repo" diff --quiet HEAD -- scan window 2>/dev/null || echo ' (engine or window changed since)'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), LANG=${LANG:-}, LC_ALL=${LC_ALL:-}"
 echo "medians of $wc_runs (wc), $rg_runs (rg) and up to $our_runs (ours) runs; loop gap and peak memory: worst run"
 echo
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-fmt="%-6s %9s %9s %11s %9s %8s %8s %18s %10s %10s\n"
+fmt="%-8s %9s %9s %11s %9s %8s %8s %18s %10s %10s\n"
 printf "$fmt" corpus size "wc -l" "rg|sort -u" ours ours/wc ours/rg "loop gap [at]" "peak RSS" addresses
 for name in "${names[@]}"; do
   mib=$(awk -v b="${res_bytes[$name]}" 'BEGIN { printf "%.0f MiB", b / 1048576 }')
@@ -244,6 +268,24 @@ done
 echo
 echo "loop gap [at]: the longest stretch without the event loop served, and when it ended, counted from the click"
 
+# The pieces without "@" may cost next to nothing: intranet against the same bytes without
+# them.
+if [ -n "${res_ours[intranet]:-}" ] && [ -n "${res_ours[ids]:-}" ]; then
+  echo
+  case "${res_ours[intranet]}/${res_ours[ids]}" in
+    n/a/* | */n/a) ;;
+    timeout/timeout) echo "intranet/ids: both runs of ours gave up after ${timeout_s} s" ;;
+    timeout/*)
+      echo "intranet/ids: time > $(ratio "$timeout_s" "${res_ours[ids]}") (ours gave up after ${timeout_s} s)," \
+        "peak memory not known; target <= 1.2 each" ;;
+    */timeout) echo "intranet/ids: the ids run of ours gave up after ${timeout_s} s" ;;
+    *)
+      echo "intranet/ids: time $(ratio "${res_ours[intranet]}" "${res_ours[ids]}")," \
+        "peak memory $(ratio "${res_rss[intranet]}" "${res_rss[ids]}");" \
+        "rg|sort -u $(ratio "${res_rg[intranet]}" "${res_rg[ids]}"); target <= 1.2 each (ours)" ;;
+  esac
+fi
+
 if [ "$engine" -eq 1 ]; then
   echo
   note "engine benchmark"
@@ -257,12 +299,12 @@ if [ "$engine" -eq 1 ]; then
     --benchmark_filter="CountingPass/($(tr , '|' <<<"$corpora"))/" \
     --benchmark_repetitions="$wc_runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null
-  printf "%-6s %14s %9s %16s\n" corpus "counting pass" "wc -l" "counting pass/wc"
+  printf "%-8s %14s %9s %16s\n" corpus "counting pass" "wc -l" "counting pass/wc"
   for name in "${names[@]}"; do
     counting_s=$(awk -F, -v n="\"CountingPass/$name/real_time_median\"" \
       '$1 == n { print $3 / 1000 }' "$csv")  # milliseconds in the file
     [ -n "$counting_s" ] || continue
-    printf "%-6s %14s %9s %16s\n" "$name" "$(printf '%.3f s' "$counting_s")" \
+    printf "%-8s %14s %9s %16s\n" "$name" "$(printf '%.3f s' "$counting_s")" \
       "$(printf '%.3f s' "${res_wc[$name]}")" "$(ratio "$counting_s" "${res_wc[$name]}")"
   done
   echo "medians; target <= 1.2"

@@ -18,6 +18,8 @@ struct CorpusContent {
     std::uint64_t addressOccurrences = 0;
     std::size_t distinctAddresses = 0;
     std::uint64_t distinctAddressChars = 0;
+    // Addresses that the last-dot cut leaves as pieces without "@".
+    std::uint64_t piecesWithoutAt = 0;
 };
 
 // Web pages as a site dump holds them: lines of 60 to 200 bytes of markup, one in twenty
@@ -43,5 +45,21 @@ CorpusContent writeLongLineCorpus(const CorpusRequest& request, RandomSource& ra
 // lines holding several.
 CorpusContent writeDumpCorpus(const CorpusRequest& request, RandomSource& random,
                               CorpusOutput& out);
+
+// A dump as writeDumpCorpus writes it, of realistic names: hundreds of given and family names
+// combined as people and companies do (first.last, flast, f.last, first_last, last.first,
+// first12, first.last1987, ...), half at sixteen webmail providers and half at 58,000 company
+// domains, so that at one domain some local parts end others ("smith" after "john.smith").
+CorpusContent writeNamesCorpus(const CorpusRequest& request, RandomSource& random,
+                               CorpusOutput& out);
+
+// A dump whose local parts end in unique ids ("anna.k.8f3k2q@..."), most written once.
+CorpusContent writeIdsCorpus(const CorpusRequest& request, RandomSource& random, CorpusOutput& out);
+
+// writeIdsCorpus with one line like "Contact: J7QX2M8KLA.admin@intranet" after every 1,000
+// address lines: addresses the last-dot cut leaves as pieces without "@". Without these lines
+// the file is, byte for byte, the ids corpus of the same seed and arguments.
+CorpusContent writeIntranetCorpus(const CorpusRequest& request, RandomSource& random,
+                                  CorpusOutput& out);
 
 }  // namespace quarnel::bench

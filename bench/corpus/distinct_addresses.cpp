@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <stdexcept>
+#include <utility>
 
 namespace quarnel::bench {
 namespace {
@@ -23,7 +24,11 @@ constexpr std::size_t kAverageLength = 24;
 }  // namespace
 
 DistinctAddresses::DistinctAddresses(RandomSource& random, std::size_t expectedCount)
-    : maker_(random), slots_(std::bit_ceil(expectedCount * 3 / 2 + 16), 0) {
+    : DistinctAddresses([maker = AddressMaker(random)](RandomSource& r) { return maker.next(r); },
+                        expectedCount) {}
+
+DistinctAddresses::DistinctAddresses(Maker maker, std::size_t expectedCount)
+    : maker_(std::move(maker)), slots_(std::bit_ceil(expectedCount * 3 / 2 + 16), 0) {
     chars_.reserve(expectedCount * kAverageLength);
     ends_.reserve(expectedCount);
 }
@@ -36,7 +41,7 @@ std::string_view DistinctAddresses::operator[](std::size_t i) const {
 std::string_view DistinctAddresses::makeNew(RandomSource& random) {
     for (;;) {
         const std::size_t begin = chars_.size();
-        chars_ += maker_.next(random);
+        chars_ += maker_(random);
         if (keepIfNew(begin)) return (*this)[size() - 1];
         chars_.resize(begin);
         ++repeatsDropped_;

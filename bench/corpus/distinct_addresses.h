@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,12 @@ namespace quarnel::bench {
 // set took a gigabyte.
 class DistinctAddresses {
 public:
+    // Makes one address; it may repeat an earlier one, which is then dropped and made again.
+    using Maker = std::function<std::string(RandomSource&)>;
+
+    // Addresses of an AddressMaker drawn from random.
     DistinctAddresses(RandomSource& random, std::size_t expectedCount);
+    DistinctAddresses(Maker maker, std::size_t expectedCount);
 
     // Makes an address unlike every earlier one and keeps it; the view stays valid until the
     // next call.
@@ -35,7 +41,7 @@ private:
     std::size_t slotOf(std::string_view address, std::uint64_t hash) const;
     void grow();
 
-    AddressMaker maker_;
+    Maker maker_;
     std::string chars_;
     std::vector<std::uint64_t> ends_;
     // Open addressing with linear probing, at most two thirds full: the high half of an

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/corpus/corpus_kinds.h"
 #include "bench/corpus/distinct_addresses.h"
+#include "bench/corpus/dump_writer.h"
 
 namespace quarnel::bench {
 namespace {
@@ -29,14 +31,17 @@ constexpr double kRecentRepeatShare = 0.5;
 // exports with a header row, runs of To:/Cc: header lines, and bare lists.
 class DumpWriter {
 public:
-    DumpWriter(const CorpusRequest& request, RandomSource& random, CorpusOutput& out)
+    DumpWriter(const CorpusRequest& request, RandomSource& random, CorpusOutput& out,
+               const DumpParts& parts)
         : request_(request),
           random_(random),
           out_(out),
-          addresses_(random, request.distinctAddresses) {}
+          addresses_(parts.addresses),
+          displayName_(parts.displayName),
+          asides_(parts.asides) {}
 
     bool done() const {
-        return out_.bytes() >= request_.targetBytes &&
+        return ownBytes() >= request_.targetBytes &&
                addresses_.size() >= request_.distinctAddresses;
     }
 
@@ -53,7 +58,11 @@ public:
     }
 
     CorpusContent content() const {
-        return {occurrences_, addresses_.size(), addresses_.totalLength()};
+        CorpusContent content = asideContent_;
+        content.addressOccurrences += occurrences_;
+        content.distinctAddresses += addresses_.size();
+        content.distinctAddressChars += addresses_.totalLength();
+        return content;
     }
 
 private:
@@ -63,7 +72,7 @@ private:
     std::string pick() {
         ++occurrences_;
         const double progress = std::min(
-            1.0, static_cast<double>(out_.bytes()) / static_cast<double>(request_.targetBytes));
+            1.0, static_cast<double>(ownBytes()) / static_cast<double>(request_.targetBytes));
         const auto due =
             static_cast<std::size_t>(progress * static_cast<double>(request_.distinctAddresses)) +
             request_.distinctAddresses / 200 + 16;
@@ -78,7 +87,19 @@ private:
         return std::string(addresses_[random_.below(introduced)]);
     }
 
+    // The bytes of the dump's own lines: the schedule of new addresses and the end of the
+    // dump follow these alone, so asides leave every other byte where it was.
+    std::uint64_t ownBytes() const { return out_.bytes() - asideBytes_; }
+
     void line(std::string_view text) { out_.writeLine(text); }
+
+    void addressLine(std::string_view text) {
+        line(text);
+        if (asides_ == nullptr) return;
+        const std::uint64_t before = out_.bytes();
+        asides_->afterAddressLine(out_, asideContent_);
+        asideBytes_ += out_.bytes() - before;
+    }
 
     // id,name,email,city; a few names are quoted "Last, First" and a few rows have no email.
     void writeCsvBlock(std::int64_t rows) {
@@ -88,7 +109,7 @@ private:
             row = std::to_string(++csvId_) + ",";
             const bool noEmail = random_.chance(0.03);
             const std::string address = noEmail ? std::string() : pick();
-            const std::string name = displayNameFor(address, random_);
+            const std::string name = displayName_(address, random_);
             if (random_.chance(0.1)) {
                 const auto space = name.find(' ');
                 row += '"';
@@ -103,7 +124,11 @@ private:
             row += address;
             row += ',';
             row += random_.pick(kCities);
-            line(row);
+            if (noEmail) {
+                line(row);
+            } else {
+                addressLine(row);
+            }
         }
     }
 
@@ -120,14 +145,14 @@ private:
                 const double form = random_.unit();
                 if (form < 0.75) {
                     text += '"';
-                    text += displayNameFor(address, random_);
+                    text += displayName_(address, random_);
                     text += "\" ";
                 }
                 if (form < 0.85) text += '<';
                 text += address;
                 if (form < 0.85) text += '>';
             }
-            line(text);
+            addressLine(text);
         }
     }
 
@@ -142,25 +167,35 @@ private:
                     text += pick();
                 }
             }
-            line(text);
+            addressLine(text);
         }
     }
 
     const CorpusRequest& request_;
     RandomSource& random_;
     CorpusOutput& out_;
-    DistinctAddresses addresses_;
+    DistinctAddresses& addresses_;
+    const std::function<std::string(const std::string&, RandomSource&)>& displayName_;
+    DumpAsides* asides_;
+    CorpusContent asideContent_;
+    std::uint64_t asideBytes_ = 0;
     std::uint64_t occurrences_ = 0;
     std::uint64_t csvId_ = 0;
 };
 
 }  // namespace
 
-CorpusContent writeDumpCorpus(const CorpusRequest& request, RandomSource& random,
-                              CorpusOutput& out) {
-    DumpWriter writer(request, random, out);
+CorpusContent writeDump(const CorpusRequest& request, RandomSource& random, CorpusOutput& out,
+                        const DumpParts& parts) {
+    DumpWriter writer(request, random, out, parts);
     while (!writer.done()) writer.writeBlock();
     return writer.content();
+}
+
+CorpusContent writeDumpCorpus(const CorpusRequest& request, RandomSource& random,
+                              CorpusOutput& out) {
+    DistinctAddresses addresses(random, request.distinctAddresses);
+    return writeDump(request, random, out, {addresses, displayNameFor});
 }
 
 }  // namespace quarnel::bench

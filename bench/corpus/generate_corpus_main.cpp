@@ -35,17 +35,22 @@ const std::map<std::string, Kind> kKinds = {
     {"noat", {quarnel::bench::writeNoAtCorpus, {200 * kMiB, 0}, 3}},
     {"long", {quarnel::bench::writeLongLineCorpus, {100 * kMiB, 100'000}, 4}},
     {"dump", {quarnel::bench::writeDumpCorpus, {256 * kMiB, 5'500'000}, 5}},
+    {"names", {quarnel::bench::writeNamesCorpus, {256 * kMiB, 5'040'000}, 6}},
+    {"ids", {quarnel::bench::writeIdsCorpus, {256 * kMiB, 5'590'000}, 7}},
+    // The same stream as ids: apart from its intranet lines it is the ids corpus.
+    {"intranet", {quarnel::bench::writeIntranetCorpus, {256 * kMiB, 5'590'000}, 7}},
 };
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: generate_corpus KIND OUTPUT [--size SIZE] [--addresses N] [--seed N]\n"
-                 "  KIND         web | dense | noat | long | dump\n"
+                 "  KIND         web | dense | noat | long | dump | names | ids | intranet\n"
                  "  --size       target size in bytes, or with a suffix K, M, G (binary units);\n"
                  "               defaults: web 1G, dense 200M, noat 200M, long 100M\n"
                  "  --addresses  distinct addresses; defaults: web 50000, dense 1000000,\n"
                  "               long 100000 (noat has none)\n"
-                 "               dump defaults: size 256M, addresses 5500000\n"
+                 "               dump defaults: size 256M, addresses 5500000; names 256M,\n"
+                 "               5040000; ids and intranet 256M, 5590000\n"
                  "  --seed       default 1\n");
 }
 
@@ -115,6 +120,10 @@ int main(int argc, char** argv) {
                                            : static_cast<double>(content.distinctAddressChars) /
                                                  static_cast<double>(content.distinctAddresses),
             static_cast<unsigned long long>(seed));
+        if (content.piecesWithoutAt != 0) {
+            std::printf("%s: %llu of the addresses are cut to pieces without \"@\"\n",
+                        kindName.c_str(), static_cast<unsigned long long>(content.piecesWithoutAt));
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "generate_corpus: %s\n", e.what());

@@ -2,8 +2,8 @@
 // and the whole run (counting pass and scan) with a surface that only keeps the results.
 //
 // usage: engine_bench --corpus_dir=DIR [benchmark flags]
-// Benchmarks are made for each of web.txt, dense.txt, noat.txt, long.txt and dump.txt found in DIR
-// (or in $QUARNEL_CORPUS_DIR).
+// Benchmarks are made for each of web.txt, dense.txt, noat.txt, long.txt, dump.txt, names.txt,
+// ids.txt and intranet.txt found in DIR (or in $QUARNEL_CORPUS_DIR).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int registered = 0;
-    for (const char* name : {"web", "dense", "noat", "long", "dump"}) {
+    for (const char* name : {"web", "dense", "noat", "long", "dump", "names", "ids", "intranet"}) {
         const std::string path =
             (std::filesystem::path(dir) / (std::string(name) + ".txt")).string();
         if (!std::filesystem::exists(path)) continue;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         ++registered;
     }
     if (registered == 0) {
-        std::fprintf(stderr, "engine_bench: no web, dense, noat, long or dump .txt in %s\n",
+        std::fprintf(stderr, "engine_bench: no corpus file (web.txt, dump.txt, ...) in %s\n",
                      dir.c_str());
         return 2;
     }
