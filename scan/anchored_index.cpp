@@ -75,31 +75,55 @@ std::string_view rightOf(std::string_view text, std::size_t at, std::size_t gap)
 struct AnchoredIndex::Piece {
     std::string_view left;
     std::string_view right;
-    std::vector<std::uint64_t>* leftHashes;   // [w]: the last w characters of left
-    std::vector<std::uint64_t>* rightHashes;  // [v]: the first v characters of right
-    std::size_t gap;                          // characters between the sides in the text
+    std::size_t gap;  // characters between the sides in the text
 
     Piece(std::string_view l, std::string_view r, std::size_t anchorGap,
           std::vector<std::uint64_t>& leftScratch, std::vector<std::uint64_t>& rightScratch)
-        : left(l), right(r), leftHashes(&leftScratch), rightHashes(&rightScratch), gap(anchorGap) {
-        leftScratch.assign(1, kLeftSeed);
-        rightScratch.assign(1, kRightSeed);
+        : left(l), right(r), gap(anchorGap), leftHashes_(leftScratch), rightHashes_(rightScratch) {
+        // Ordinary addresses are hashed whole at once; only long sides wait for the walk.
+        extendLeft(std::min<std::size_t>(left.size(), kHashedAtOnce));
+        extendRight(std::min<std::size_t>(right.size(), kHashedAtOnce));
     }
 
+    // The hash of the last w characters of left, and of the first v of right.
     std::uint64_t leftHash(std::size_t w) const {
-        for (std::size_t d = leftHashes->size(); d <= w; ++d) {
-            leftHashes->push_back(
-                step(leftHashes->back(), static_cast<unsigned char>(left[left.size() - d])));
-        }
-        return (*leftHashes)[w];
+        if (w >= leftKnown_) extendLeft(w);
+        return leftData_[w];
     }
     std::uint64_t rightHash(std::size_t v) const {
-        for (std::size_t d = rightHashes->size(); d <= v; ++d) {
-            rightHashes->push_back(
-                step(rightHashes->back(), static_cast<unsigned char>(right[d - 1])));
-        }
-        return (*rightHashes)[v];
+        if (v >= rightKnown_) extendRight(v);
+        return rightData_[v];
     }
+
+private:
+    static constexpr std::size_t kHashedAtOnce = 64;
+
+    void extendLeft(std::size_t w) const {
+        leftHashes_.resize(w + 1);
+        leftHashes_[0] = kLeftSeed;
+        for (std::size_t d = std::max<std::size_t>(leftKnown_, 1); d <= w; ++d) {
+            leftHashes_[d] =
+                step(leftHashes_[d - 1], static_cast<unsigned char>(left[left.size() - d]));
+        }
+        leftData_ = leftHashes_.data();
+        leftKnown_ = w + 1;
+    }
+    void extendRight(std::size_t v) const {
+        rightHashes_.resize(v + 1);
+        rightHashes_[0] = kRightSeed;
+        for (std::size_t d = std::max<std::size_t>(rightKnown_, 1); d <= v; ++d) {
+            rightHashes_[d] = step(rightHashes_[d - 1], static_cast<unsigned char>(right[d - 1]));
+        }
+        rightData_ = rightHashes_.data();
+        rightKnown_ = v + 1;
+    }
+
+    std::vector<std::uint64_t>& leftHashes_;
+    std::vector<std::uint64_t>& rightHashes_;
+    mutable const std::uint64_t* leftData_ = nullptr;
+    mutable const std::uint64_t* rightData_ = nullptr;
+    mutable std::size_t leftKnown_ = 0;  // hashes made so far
+    mutable std::size_t rightKnown_ = 0;
 };
 
 // A node: its depths, its tail (the last w characters before the "@") and head (the first v
@@ -551,10 +575,10 @@ void AnchoredIndex::split(std::string_view text, const Node& first) const {
 void AnchoredIndex::add(std::string_view text, std::size_t at) {
     const ScratchTrim trim{*this};
     const Piece piece(leftOf(text, at), rightOf(text, at, gap_), gap_, leftScratch_, rightScratch_);
-    prefetchPath(piece);
     const auto at32 = static_cast<std::uint32_t>(at);
     // An address is usually filed right after it was asked for: that walk is not repeated.
     const bool walked = lastWalk_.isOf(piece.left, piece.right);
+    if (!walked) prefetchPath(piece);
     for (std::size_t w = 1;; ++w) {
         const Node node = Node::of(piece, w, 0);
         const Visit seen = walked && w <= lastWalk_.seen.size() ? lastWalk_.seen[w - 1]
