@@ -51,6 +51,14 @@ int log2Of(std::size_t power) {
     return log;
 }
 
+// Two bits of a block's filter per gram, from two ends of one product.
+std::array<std::uint32_t, 2> filterBitsOf(std::uint64_t gram, int filterBitsLog) {
+    const std::uint64_t h = (gram + 1) * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t mask = (std::uint64_t{1} << filterBitsLog) - 1;
+    return {static_cast<std::uint32_t>(h >> (64 - filterBitsLog)),
+            static_cast<std::uint32_t>((h >> 16) & mask)};
+}
+
 // Long texts are searched with skips: a piece rarely starts at every other byte.
 bool found(std::string_view text, std::string_view piece) {
     if (piece.size() > text.size()) return false;
@@ -61,20 +69,13 @@ bool found(std::string_view text, std::string_view piece) {
 
 }  // namespace
 
-GramBlocks::GramBlocks(std::size_t blockBytes, std::size_t overlap)
-    : blockBytes_(blockBytes), overlap_(overlap), filterBitsLog_(log2Of(4 * blockBytes)) {}
-
-// Two bits of the block filter per gram, from two ends of one product.
-std::array<std::uint32_t, 2> GramBlocks::filterBitsOf(std::uint64_t gram) const {
-    const std::uint64_t h = (gram + 1) * 0x9E3779B97F4A7C15ULL;
-    const std::uint64_t mask = (std::uint64_t{1} << filterBitsLog_) - 1;
-    return {static_cast<std::uint32_t>(h >> (64 - filterBitsLog_)),
-            static_cast<std::uint32_t>((h >> 16) & mask)};
-}
+GramBlocks::GramBlocks(std::size_t smallestBlock, std::size_t largestBlock, std::size_t overlap)
+    : smallestBlock_(smallestBlock), largestBlock_(largestBlock), overlap_(overlap) {}
 GramBlocks::~GramBlocks() = default;
 
 void GramBlocks::clear() {
     started_ = false;
+    filterBytes_ = 0;
     shortGrams_.clear();
     shortGrams_.shrink_to_fit();
     blocks_.clear();
@@ -82,23 +83,33 @@ void GramBlocks::clear() {
 }
 
 std::size_t GramBlocks::bytes() const {
-    return shortGrams_.size() * sizeof(std::uint64_t) + blocks_.size() * filterWords() * 8;
+    return shortGrams_.size() * sizeof(std::uint64_t) + filterBytes_;
+}
+
+std::size_t GramBlocks::nextBlockBytes() const {
+    std::size_t bytes = smallestBlock_;
+    while (bytes < largestBlock_ && bytes * 64 <= filedEnd()) bytes *= 2;
+    return bytes;
 }
 
 void GramBlocks::file(std::string_view text, std::size_t budget) {
     if (!started_) return;
-    for (std::size_t done = 0; done < budget; done += blockBytes_) {
-        if (text.size() < filedEnd() + blockBytes_ + overlap_) return;
-        fileBlock(text);
+    for (std::size_t done = 0; done < budget;) {
+        const std::size_t bytes = nextBlockBytes();
+        if (text.size() < filedEnd() + bytes + overlap_) return;
+        fileBlock(text, bytes);
+        done += bytes;
     }
 }
 
 // Files the grams that start in the next block or in the overlap after it.
-void GramBlocks::fileBlock(std::string_view text) {
+void GramBlocks::fileBlock(std::string_view text, std::size_t bytes) {
     if (shortGrams_.empty()) shortGrams_.assign((kShortBits + 63) / 64, 0);
-    auto filter = std::make_unique<std::uint64_t[]>(filterWords());  // all clear
+    const int filterBitsLog = log2Of(4 * bytes);  // four bits per byte
+    const std::size_t filterWords = (std::size_t{1} << filterBitsLog) / 64;
+    auto filter = std::make_unique<std::uint64_t[]>(filterWords);  // all clear
     const std::size_t begin = filedEnd();
-    const std::size_t end = std::min(text.size(), begin + blockBytes_ + overlap_);
+    const std::size_t end = std::min(text.size(), begin + bytes + overlap_);
     std::uint64_t* shortBits = shortGrams_.data();
     // grams[n - 1]: the number of the gram of n characters that ends at the current one, or
     // none (~0) when the run of gram characters is shorter.
@@ -122,10 +133,13 @@ void GramBlocks::fileBlock(std::string_view text) {
             setBit(shortBits, kShortBase[length] + grams[length - 1]);
         }
         if (grams[3] != kNone && i + 1 >= begin + 4) {
-            for (const std::uint32_t bit : filterBitsOf(grams[3])) setBit(filter.get(), bit);
+            for (const std::uint32_t bit : filterBitsOf(grams[3], filterBitsLog)) {
+                setBit(filter.get(), bit);
+            }
         }
     }
-    blocks_.push_back(std::move(filter));
+    filterBytes_ += filterWords * sizeof(std::uint64_t);
+    blocks_.push_back({begin, begin + bytes, filterBitsLog, std::move(filter)});
 }
 
 bool GramBlocks::searchFrom(std::string_view text, std::size_t begin,
@@ -141,17 +155,14 @@ bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
         numbers[g] = gramNumber(piece.substr(g, 4));
         if (!testBit(shortGrams_.data(), kShortBase[4] + numbers[g])) return false;
     }
-    std::vector<std::array<std::uint32_t, 2>> bits(grams);
-    for (std::size_t g = 0; g < grams; ++g) bits[g] = filterBitsOf(numbers[g]);
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        const std::uint64_t* filter = blocks_[b].get();
-        const bool maybe = std::all_of(bits.begin(), bits.end(), [&](const auto& pair) {
-            return testBit(filter, pair[0]) && testBit(filter, pair[1]);
+    for (const Block& block : blocks_) {
+        const bool maybe = std::all_of(numbers.begin(), numbers.end(), [&](std::uint64_t gram) {
+            const auto bits = filterBitsOf(gram, block.filterBitsLog);
+            return testBit(block.filter.get(), bits[0]) && testBit(block.filter.get(), bits[1]);
         });
         if (!maybe) continue;
-        const std::size_t begin = b * blockBytes_;
-        const std::size_t end = std::min(text.size(), begin + blockBytes_ + piece.size() - 1);
-        if (found(text.substr(begin, end - begin), piece)) return true;
+        const std::size_t end = std::min(text.size(), block.end + piece.size() - 1);
+        if (found(text.substr(block.begin, end - block.begin), piece)) return true;
     }
     return false;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,7 +14,9 @@ namespace quarnel {
 // Example. In "ann.lee@mail.example,bob@web.de" the pieces "nn.le", "ail" and "web" occur,
 // "ann.bob" does not.
 //
-// The text is cut into blocks of kBlockBytes at fixed offsets. Each block keeps a small Bloom
+// The text is cut into blocks, each a power of two of bytes about a fortieth of the text filed
+// before it (at least kSmallestBlock, at most kLargestBlock), so that the blocks a piece tests
+// and the tail it searches both stay short while the text grows. Each block keeps a small Bloom
 // filter of the four-character grams that start in it or in the kOverlap bytes after it, and
 // the whole text keeps exact bitmaps of every gram of one to four characters. A piece of up
 // to four characters is answered by its bitmap; a longer one is looked for only in the blocks
@@ -31,11 +32,13 @@ namespace quarnel {
 // filter passes by chance (with 4 bits per gram, fewer than one in six per gram of the piece).
 class GramBlocks {
 public:
-    static constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
+    static constexpr std::size_t kSmallestBlock = std::size_t{1} << 12;
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << 18;
     static constexpr std::size_t kOverlap = 4096;
 
-    // blockBytes: a power of two of at least 16; both are smaller in tests.
-    explicit GramBlocks(std::size_t blockBytes = kBlockBytes, std::size_t overlap = kOverlap);
+    // Block sizes: powers of two of at least 16; all three are smaller in tests.
+    explicit GramBlocks(std::size_t smallestBlock = kSmallestBlock,
+                        std::size_t largestBlock = kLargestBlock, std::size_t overlap = kOverlap);
     ~GramBlocks();
     GramBlocks(const GramBlocks&) = delete;
     GramBlocks& operator=(const GramBlocks&) = delete;
@@ -55,22 +58,30 @@ public:
     bool contains(std::string_view text, std::string_view piece) const;
 
     // Where the unfiled tail begins.
-    std::size_t filedEnd() const { return blocks_.size() * blockBytes_; }
+    std::size_t filedEnd() const { return blocks_.empty() ? 0 : blocks_.back().end; }
     std::size_t bytes() const;
 
 private:
-    void fileBlock(std::string_view text);
-    std::size_t filterWords() const { return (std::size_t{1} << filterBitsLog_) / 64; }
-    std::array<std::uint32_t, 2> filterBitsOf(std::uint64_t gram) const;
+    // Bytes [begin, end) of the text, and a filter of 2^filterBitsLog bits.
+    struct Block {
+        std::size_t begin;
+        std::size_t end;
+        int filterBitsLog;
+        std::unique_ptr<std::uint64_t[]> filter;
+    };
+
+    std::size_t nextBlockBytes() const;
+    void fileBlock(std::string_view text, std::size_t bytes);
     bool searchFrom(std::string_view text, std::size_t begin, std::string_view piece) const;
     bool inBlocks(std::string_view text, std::string_view piece) const;
 
-    std::size_t blockBytes_;
+    std::size_t smallestBlock_;
+    std::size_t largestBlock_;
     std::size_t overlap_;
-    int filterBitsLog_;  // four bits per block byte
     bool started_ = false;
+    std::size_t filterBytes_ = 0;
     std::vector<std::uint64_t> shortGrams_;  // bitmaps of grams of 1 to 4 characters
-    std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+    std::vector<Block> blocks_;
 };
 
 }  // namespace quarnel

@@ -13,7 +13,7 @@ TEST(GramBlocks, FindsPiecesInFiledBlocksAcrossTheirBordersAndInTheTail) {
     // Blocks of 16 bytes with an overlap of 8: the text below fills four and leaves a tail.
     const std::string text =
         "ann.lee@mail.example,bob.k@web.de,carol_x@host-1.org,dave@x.io,erin.m@q.net";
-    GramBlocks blocks(16, 8);
+    GramBlocks blocks(16, 16, 8);
     blocks.start();
     blocks.file(text, 1000);
     ASSERT_EQ(blocks.filedEnd(), 64u);
@@ -34,8 +34,8 @@ TEST(GramBlocks, FindsPiecesInFiledBlocksAcrossTheirBordersAndInTheTail) {
 // copies of those.
 TEST(GramBlocks, AnswersAsThePlainSearchWhileTheTextGrows) {
     std::mt19937_64 rng(11);
-    for (const std::size_t blockBytes : {16u, 64u, 256u}) {
-        GramBlocks blocks(blockBytes, 24);
+    for (const std::size_t largestBlock : {16u, 64u, 256u}) {
+        GramBlocks blocks(16, largestBlock, 24);
         std::string text;
         auto word = [&](std::size_t length) {
             std::string w;
@@ -46,19 +46,20 @@ TEST(GramBlocks, AnswersAsThePlainSearchWhileTheTextGrows) {
             if (!text.empty()) text += ",";
             text += word(rng() % 10) + (rng() % 3 == 0 ? "" : "@" + word(rng() % 10));
             if (round == 40) blocks.start();
-            blocks.file(text, rng() % 3 * blockBytes);
+            blocks.file(text, rng() % 3 * largestBlock);
             const std::size_t begin = rng() % text.size();
             std::string piece = text.substr(begin, 1 + rng() % 40);
             if (rng() % 2 == 0) piece[rng() % piece.size()] = "ab.-1Z"[rng() % 6];
             if (piece.find_first_of("@,") != std::string::npos) continue;
             ASSERT_EQ(blocks.contains(text, piece), text.find(piece) != std::string::npos)
-                << piece << " in a text of " << text.size() << " bytes, blocks of " << blockBytes;
+                << piece << " in a text of " << text.size() << " bytes, blocks up to "
+                << largestBlock;
         }
     }
 }
 
 TEST(GramBlocks, ClearForgetsTheText) {
-    GramBlocks blocks(16, 8);
+    GramBlocks blocks(16, 16, 8);
     blocks.start();
     const std::string text(100, 'a');
     blocks.file(text, 1000);

@@ -91,7 +91,7 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp)
         return "a" + w;
     };
     ResultsText found;
-    while (found.size() < 3 * quarnel::GramBlocks::kBlockBytes) {
+    while (found.size() < 3 * quarnel::GramBlocks::kLargestBlock) {
         found.add(word(rng() % 12) + "@" + word(rng() % 12), ",");
     }
     std::string plain;
