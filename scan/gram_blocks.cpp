@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
+#include <new>
 
 namespace quarnel {
 namespace {
@@ -30,6 +32,8 @@ constexpr std::array<std::uint64_t, 5> kShortBase = {
     kSymbols + kSymbols* kSymbols + kSymbols* kSymbols* kSymbols};
 constexpr std::uint64_t kShortBits =
     kShortBase[4] + std::uint64_t{kSymbols} * kSymbols * kSymbols * kSymbols;
+
+constexpr std::size_t kShortWords = (kShortBits + 63) / 64;
 
 // A gram's number in its bitmap: its characters' codes as digits.
 std::uint64_t gramNumber(std::string_view gram) {
@@ -76,14 +80,13 @@ GramBlocks::~GramBlocks() = default;
 void GramBlocks::clear() {
     started_ = false;
     filterBytes_ = 0;
-    shortGrams_.clear();
-    shortGrams_.shrink_to_fit();
+    shortGrams_.reset();
     blocks_.clear();
     blocks_.shrink_to_fit();
 }
 
 std::size_t GramBlocks::bytes() const {
-    return shortGrams_.size() * sizeof(std::uint64_t) + filterBytes_;
+    return (shortGrams_ ? kShortWords * sizeof(std::uint64_t) : 0) + filterBytes_;
 }
 
 std::size_t GramBlocks::nextBlockBytes() const {
@@ -104,13 +107,17 @@ void GramBlocks::file(std::string_view text, std::size_t budget) {
 
 // Files the grams that start in the next block or in the overlap after it.
 void GramBlocks::fileBlock(std::string_view text, std::size_t bytes) {
-    if (shortGrams_.empty()) shortGrams_.assign((kShortBits + 63) / 64, 0);
+    if (!shortGrams_) {
+        // Zeroed by the system page by page as it is touched, not all at once.
+        shortGrams_.reset(static_cast<std::uint64_t*>(std::calloc(kShortWords, 8)));
+        if (!shortGrams_) throw std::bad_alloc();
+    }
     const int filterBitsLog = log2Of(4 * bytes);  // four bits per byte
     const std::size_t filterWords = (std::size_t{1} << filterBitsLog) / 64;
     auto filter = std::make_unique<std::uint64_t[]>(filterWords);  // all clear
     const std::size_t begin = filedEnd();
     const std::size_t end = std::min(text.size(), begin + bytes + overlap_);
-    std::uint64_t* shortBits = shortGrams_.data();
+    std::uint64_t* shortBits = shortGrams_.get();
     // grams[n - 1]: the number of the gram of n characters that ends at the current one, or
     // none (~0) when the run of gram characters is shorter.
     constexpr std::uint64_t kNone = ~std::uint64_t{0};
@@ -153,7 +160,7 @@ bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
     std::vector<std::uint64_t> numbers(grams);
     for (std::size_t g = 0; g < grams; ++g) {
         numbers[g] = gramNumber(piece.substr(g, 4));
-        if (!testBit(shortGrams_.data(), kShortBase[4] + numbers[g])) return false;
+        if (!testBit(shortGrams_.get(), kShortBase[4] + numbers[g])) return false;
     }
     for (const Block& block : blocks_) {
         const bool maybe = std::all_of(numbers.begin(), numbers.end(), [&](std::uint64_t gram) {
@@ -170,7 +177,7 @@ bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
 bool GramBlocks::contains(std::string_view text, std::string_view piece) const {
     if (piece.size() > overlap_ || blocks_.empty()) return found(text, piece);
     if (piece.size() <= 4) {
-        if (testBit(shortGrams_.data(), kShortBase[piece.size()] + gramNumber(piece))) return true;
+        if (testBit(shortGrams_.get(), kShortBase[piece.size()] + gramNumber(piece))) return true;
     } else if (inBlocks(text, piece)) {
         return true;
     }

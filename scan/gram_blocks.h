@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -80,7 +81,10 @@ private:
     std::size_t overlap_;
     bool started_ = false;
     std::size_t filterBytes_ = 0;
-    std::vector<std::uint64_t> shortGrams_;  // bitmaps of grams of 1 to 4 characters
+    struct Free {
+        void operator()(std::uint64_t* bits) const { std::free(bits); }
+    };
+    std::unique_ptr<std::uint64_t[], Free> shortGrams_;  // bitmaps of grams of 1 to 4 characters
     std::vector<Block> blocks_;
 };
 

@@ -1,0 +1,68 @@
+// The index of pieces without "@" against a plain search, with blocks of a few bytes so that
+// every path (block filters, borders, overlap, tail, pieces longer than the overlap) is met.
+//
+// Input: byte 0 picks the block sizes and the overlap; then a text of runs parted by ',' is
+// grown a line at a time ('\n' ends a line), and after each line the index files a budget
+// drawn from the line and is asked every piece of address characters without "@" cut from the
+// text near the line's end, and the same pieces with one character changed. The text may hold
+// any byte.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "scan/address_chars.h"
+#include "scan/gram_blocks.h"
+
+namespace {
+
+void check(const quarnel::GramBlocks& blocks, std::string_view text, std::string_view piece) {
+    // The index is asked only pieces of address characters without "@".
+    const auto asked = [](char c) { return quarnel::isAddressChar(c) && c != '@'; };
+    if (piece.empty() || !std::all_of(piece.begin(), piece.end(), asked)) return;
+    const bool plain = text.find(piece) != std::string_view::npos;
+    if (blocks.contains(text, piece) != plain) {
+        std::fprintf(stderr, "MISMATCH: [%.*s] in [%.*s]: plain %d\n",
+                     static_cast<int>(piece.size()), piece.data(), static_cast<int>(text.size()),
+                     text.data(), plain);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > 4096) return 0;
+    const std::size_t smallest = std::size_t{16} << (data[0] & 3);
+    const std::size_t largest = smallest << ((data[0] >> 2) & 3);
+    const std::size_t overlap = 4 + ((data[0] >> 4) & 15);
+    quarnel::GramBlocks blocks(smallest, largest, overlap);
+    blocks.start();
+    std::string text;
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::size_t pos = 0;
+    while (pos < input.size()) {
+        std::size_t end = input.find('\n', pos);
+        if (end == std::string_view::npos) end = input.size();
+        const std::string_view line = input.substr(pos, end - pos);
+        pos = end + 1;
+        if (!text.empty()) text += ',';
+        for (const char c : line) text += (c == '\r' || c == '\n') ? ',' : c;
+        blocks.file(text, line.empty() ? 0 : static_cast<unsigned char>(line[0]) * 4);
+        const std::size_t from = text.size() > 24 ? text.size() - 24 : 0;
+        for (std::size_t begin = from; begin < text.size(); ++begin) {
+            for (const std::size_t length : {std::size_t{1}, std::size_t{4}, std::size_t{5},
+                                             overlap, overlap + 1, std::size_t{40}}) {
+                std::string piece(text.substr(begin, length));
+                check(blocks, text, piece);
+                piece[piece.size() / 2] = piece[piece.size() / 2] == 'a' ? 'b' : 'a';
+                check(blocks, text, piece);
+            }
+        }
+    }
+    return 0;
+}
