@@ -64,7 +64,7 @@ std::array<std::uint32_t, 2> filterBitsOf(std::uint64_t gram, int filterBitsLog)
 }
 
 // Long texts are searched with skips: a piece rarely starts at every other byte.
-bool found(std::string_view text, std::string_view piece) {
+bool search(std::string_view text, std::string_view piece) {
     if (piece.size() > text.size()) return false;
     if (text.size() < 4096 || piece.size() < 3) return text.find(piece) != std::string_view::npos;
     const std::boyer_moore_horspool_searcher searcher(piece.begin(), piece.end());
@@ -77,8 +77,14 @@ GramBlocks::GramBlocks(std::size_t smallestBlock, std::size_t largestBlock, std:
     : smallestBlock_(smallestBlock), largestBlock_(largestBlock), overlap_(overlap) {}
 GramBlocks::~GramBlocks() = default;
 
+bool GramBlocks::found(std::string_view text, std::string_view piece) const {
+    searchedBytes_ += text.size();
+    return search(text, piece);
+}
+
 void GramBlocks::clear() {
     started_ = false;
+    searchedBytes_ = 0;
     filterBytes_ = 0;
     shortGrams_.reset();
     blocks_.clear();

@@ -58,6 +58,9 @@ public:
     // Exactly text.find(piece) != npos for a non-empty piece of address characters without "@".
     bool contains(std::string_view text, std::string_view piece) const;
 
+    // Bytes of text searched so far by contains(): what pieces have cost beyond the filters.
+    std::uint64_t searchedBytes() const { return searchedBytes_; }
+
     // Where the unfiled tail begins.
     std::size_t filedEnd() const { return blocks_.empty() ? 0 : blocks_.back().end; }
     std::size_t bytes() const;
@@ -74,6 +77,7 @@ private:
     std::size_t nextBlockBytes() const;
     void fileBlock(std::string_view text, std::size_t bytes);
     bool searchFrom(std::string_view text, std::size_t begin, std::string_view piece) const;
+    bool found(std::string_view text, std::string_view piece) const;
     bool inBlocks(std::string_view text, std::string_view piece) const;
 
     std::size_t smallestBlock_;
@@ -81,6 +85,7 @@ private:
     std::size_t overlap_;
     bool started_ = false;
     std::size_t filterBytes_ = 0;
+    mutable std::uint64_t searchedBytes_ = 0;
     struct Free {
         void operator()(std::uint64_t* bits) const { std::free(bits); }
     };

@@ -11,6 +11,12 @@ constexpr std::size_t kCachedPieceLimit = 256;
 // The text taken into the index of pieces without "@" per call, once it is begun: a few
 // milliseconds of work.
 constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
+// Every place is filed once searches behind the gram filters have read this many times the
+// text (and at least kEveryPlaceFloor bytes), kEveryPlaceStepBytes of text per call: filing a
+// place costs about as much as searching a few hundred bytes.
+constexpr std::uint64_t kSearchesBeforeEveryPlace = 64;
+constexpr std::uint64_t kEveryPlaceFloor = std::uint64_t{1} << 26;
+constexpr std::size_t kEveryPlaceStepBytes = std::size_t{1} << 16;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
 }  // namespace
@@ -24,6 +30,9 @@ void ResultsText::clear() {
     blankPrefix_ = 0;
     atPieces_.clear();
     gramBlocks_.clear();
+    everyPlace_.clear();
+    everyPlaceWanted_ = false;
+    everyPlaceEnd_ = 0;
     recent_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
@@ -53,7 +62,30 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     text_.append(address);
     recent_.remember(address, begin);
     indexRange(begin, text_.size());
+    fileSteps();
+}
+
+// The steps the indexes of pieces without "@" take with every call, once begun.
+void ResultsText::fileSteps() const {
     gramBlocks_.file(text_.view(), kGramStepBytes);
+    if (everyPlaceWanted_) fileEveryPlace(kEveryPlaceStepBytes);
+}
+
+// Files every place of the runs after everyPlaceEnd_, whole runs up to about budget bytes.
+void ResultsText::fileEveryPlace(std::size_t budget) const {
+    const std::size_t end = text_.size();
+    std::size_t pos = everyPlaceEnd_;
+    for (std::size_t done = 0; pos < end && done < budget;) {
+        while (pos < end && !isAddressChar(text_[pos])) ++pos;
+        std::size_t runEnd = pos;
+        while (runEnd < end && isAddressChar(text_[runEnd])) ++runEnd;
+        for (std::size_t place = pos + 1; place <= runEnd; ++place) {
+            everyPlace_.add(text_.view(), place);
+        }
+        done += runEnd - pos;
+        pos = runEnd;
+    }
+    everyPlaceEnd_ = pos;
 }
 
 void ResultsText::indexRange(std::size_t begin, std::size_t end) {
@@ -81,8 +113,16 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
 
 bool ResultsText::containsWithoutAt(std::string_view piece) const {
     if (!gramBlocks_.started()) gramBlocks_.start();
-    gramBlocks_.file(text_.view(), kGramStepBytes);
-    return gramBlocks_.contains(text_.view(), piece);
+    fileSteps();
+    if (everyPlaceWanted_ && everyPlaceEnd_ == text_.size()) {
+        return everyPlace_.contains(text_.view(), piece, {});
+    }
+    const bool found = gramBlocks_.contains(text_.view(), piece);
+    const std::uint64_t searched = gramBlocks_.searchedBytes();
+    if (searched > kEveryPlaceFloor && searched > kSearchesBeforeEveryPlace * text_.size()) {
+        everyPlaceWanted_ = true;
+    }
+    return found;
 }
 
 bool ResultsText::contains(std::string_view piece) const {

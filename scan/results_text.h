@@ -46,6 +46,8 @@ private:
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
     bool containsWithoutAt(std::string_view piece) const;
+    void fileSteps() const;
+    void fileEveryPlace(std::size_t budget) const;
     bool searchText(std::string_view piece) const;
 
     GrowingText text_;
@@ -55,6 +57,12 @@ private:
     // Pieces without "@" may lie anywhere in any address. They are rare, so their index is
     // begun by the first one and then takes in the text a step at a time, with each call.
     mutable GramBlocks gramBlocks_;
+    // When pieces come so often that the searches behind the gram filters add up to many times
+    // the text (a file of nothing else), every place of every run is filed as well, a step
+    // at a time, and answers them once it has caught up with the text.
+    mutable AnchoredIndex everyPlace_{AnchoredIndex::kNoGap};
+    mutable bool everyPlaceWanted_ = false;
+    mutable std::size_t everyPlaceEnd_ = 0;  // the text before it is filed
     // The indexes cover texts that are lists of addresses with at most one "@"; any other
     // text is answered by searching it. Pieces once found by a search stay found (the text
     // only grows between clears), so they are remembered.

@@ -115,3 +115,30 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp)
 }
 
 }  // namespace
+
+namespace {
+
+// A text of nothing but pieces without "@", all new and made of the same few grams, as a file
+// of nothing else gives: the gram filters cannot tell them apart, so after a while every place
+// is filed too. Answers must stay those of the plain search before, during and after.
+TEST(ResultsText, PiecesThatDefeatTheGramFiltersAnswerAsThePlainSearch) {
+    std::mt19937_64 rng(5);
+    ResultsText found;
+    std::string plain;
+    auto idPiece = [&] { return "ann" + std::to_string(1000000 + rng() % 9000000); };
+    for (int round = 0; round < 60000; ++round) {
+        const std::string piece = idPiece();
+        if (round % 97 == 0) {
+            const std::string text(found.text());
+            const std::size_t begin = text.empty() ? 0 : rng() % text.size();
+            const std::string cut = text.substr(begin, 1 + rng() % 12);
+            if (cut.find(',') == std::string::npos && !cut.empty()) {
+                ASSERT_EQ(found.contains(cut), text.find(cut) != std::string::npos) << cut;
+            }
+            ASSERT_EQ(found.contains(piece), text.find(piece) != std::string::npos) << piece;
+        }
+        if (!found.contains(piece)) found.add(piece, ",");
+    }
+}
+
+}  // namespace
