@@ -19,6 +19,18 @@ constexpr std::uint64_t kEveryPlaceFloor = std::uint64_t{1} << 26;
 constexpr std::size_t kEveryPlaceStepBytes = std::size_t{1} << 16;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
+// The first run of address characters in text[from, end), as [begin, end); empty at end.
+struct Run {
+    std::size_t begin;
+    std::size_t end;
+};
+Run nextRun(std::string_view text, std::size_t from, std::size_t end) {
+    while (from < end && !isAddressChar(text[from])) ++from;
+    std::size_t runEnd = from;
+    while (runEnd < end && isAddressChar(text[runEnd])) ++runEnd;
+    return {from, runEnd};
+}
+
 }  // namespace
 
 bool ResultsText::isBlank() const {
@@ -76,14 +88,12 @@ void ResultsText::fileEveryPlace(std::size_t budget) const {
     const std::size_t end = text_.size();
     std::size_t pos = everyPlaceEnd_;
     for (std::size_t done = 0; pos < end && done < budget;) {
-        while (pos < end && !isAddressChar(text_[pos])) ++pos;
-        std::size_t runEnd = pos;
-        while (runEnd < end && isAddressChar(text_[runEnd])) ++runEnd;
-        for (std::size_t place = pos + 1; place <= runEnd; ++place) {
+        const Run run = nextRun(text_.view(), pos, end);
+        for (std::size_t place = run.begin + 1; place <= run.end; ++place) {
             everyPlace_.add(text_.view(), place);
         }
-        done += runEnd - pos;
-        pos = runEnd;
+        done += run.end - run.begin;
+        pos = run.end;
     }
     everyPlaceEnd_ = pos;
 }
@@ -92,11 +102,9 @@ void ResultsText::indexRange(std::size_t begin, std::size_t end) {
     if (end > kMaxIndexedText) indexUsable_ = false;
     std::size_t pos = begin;
     while (indexUsable_ && pos < end) {
-        while (pos < end && !isAddressChar(text_[pos])) ++pos;
-        std::size_t runEnd = pos;
-        while (runEnd < end && isAddressChar(text_[runEnd])) ++runEnd;
-        if (runEnd > pos) indexRun(pos, runEnd);
-        pos = runEnd;
+        const Run run = nextRun(text_.view(), pos, end);
+        if (run.end > run.begin) indexRun(run.begin, run.end);
+        pos = run.end;
     }
 }
 
