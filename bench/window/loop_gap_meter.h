@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 namespace quarnel::bench {
@@ -9,6 +10,8 @@ namespace quarnel::bench {
 // Measures the longest time the event loop went unserved: a 1 ms timer can only fire when the
 // loop runs, so the largest gap between its firings (and from the start to the first one,
 // and from the last one to the stop) is the longest stretch nobody served the window.
+// startPhase() begins a new phase with a longest gap of its own; a gap that spans the change
+// counts to the phase in which it ends.
 class LoopGapMeter : public QObject {
 public:
     using Clock = std::chrono::steady_clock;
@@ -20,10 +23,17 @@ public:
     }
 
     void start() {
-        longest_ = Clock::duration::zero();
+        longest_ = phaseLongest_ = Clock::duration::zero();
         started_ = last_ = Clock::now();
         longestEnded_ = started_;
         timer_.start();
+    }
+
+    void startPhase() { phaseLongest_ = Clock::duration::zero(); }
+    // The longest gap of the phase, the one still open included.
+    Clock::duration closePhase() {
+        mark();
+        return phaseLongest_;
     }
 
     void stop() {
@@ -38,6 +48,7 @@ public:
 private:
     void mark() {
         const auto now = Clock::now();
+        phaseLongest_ = std::max(phaseLongest_, now - last_);
         if (now - last_ > longest_) {
             longest_ = now - last_;
             longestEnded_ = now;
@@ -50,6 +61,7 @@ private:
     Clock::time_point last_;
     Clock::time_point longestEnded_;
     Clock::duration longest_{};
+    Clock::duration phaseLongest_{};
 };
 
 }  // namespace quarnel::bench

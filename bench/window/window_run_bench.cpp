@@ -1,22 +1,34 @@
-// One scan through the real window, offscreen: from the click on the scan button to the idle
-// window with its results box filled and painted. Prints one line of key=value pairs:
-//   scan_ms       click to painted idle window
-//   gap_ms        longest time the event loop went unserved in that span
-//   gap_end_ms    when that longest gap ended, counted from the click
-//   peak_rss_kib  peak resident memory of the process (Qt included)
-//   start_rss_kib peak resident memory before the click
-//   addresses     the count in the end summary
-//   results_chars characters of results text in the results box
+// One scan through the real window, offscreen unless QT_QPA_PLATFORM says otherwise: from the
+// click on the scan button to the idle window with its results box filled and painted, then
+// "Copy to Clipboard" and, on an X display with xclip, another program reading the clipboard.
+// Prints one line of key=value pairs:
+//   scan_ms        click to painted idle window
+//   gap_ms         longest time the event loop went unserved in that span
+//   gap_end_ms     when that longest gap ended, counted from the click
+//   end_gap_ms     longest gap from the end of the run (the click's return) to the painted window
+//   peak_rss_kib   peak resident memory of the process (Qt included) up to the painted window
+//   start_rss_kib  peak resident memory before the click
+//   addresses      the count in the end summary
+//   results_chars  characters of results text in the results box
+//   copy_gap_ms    longest gap from "Copy to Clipboard" to 300 ms after it
+//   paste_ms       time xclip took to read the whole clipboard ("-" without X or xclip)
+//   paste_gap_ms   longest gap while it read
+//   pasted         "exact" when xclip read exactly the results text, else "differs" (or "-")
+//   copy_rss_kib   peak resident memory over the run, the copy and the paste
 //
 // usage: window_run_bench FILE
 #include <sys/resource.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
@@ -79,6 +91,46 @@ bool waitUntilExposed(QWidget& window) {
     return false;
 }
 
+// Serves the loop for a while, as an idle window would be.
+void serveLoop(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+struct Paste {
+    double ms = -1;
+    double gapMs = -1;
+    const char* outcome = "-";
+};
+
+// Another program reads the whole clipboard while the window serves its loop; only on an X
+// display with xclip at hand.
+Paste pasteElsewhere(quarnel::bench::LoopGapMeter& meter, std::string_view expected) {
+    Paste paste;
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        return paste;
+    }
+    const QByteArray expectedSum =
+        QCryptographicHash::hash(QByteArrayView(expected.data(), qsizetype(expected.size())),
+                                 QCryptographicHash::Sha1)
+            .toHex();
+    QProcess reader;
+    QEventLoop untilRead;
+    QObject::connect(&reader, &QProcess::finished, &untilRead, &QEventLoop::quit);
+    meter.startPhase();
+    const auto started = Clock::now();
+    reader.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("xclip -o -selection clipboard | sha1sum")});
+    untilRead.exec();
+    paste.ms = milliseconds(Clock::now() - started);
+    paste.gapMs = milliseconds(meter.closePhase());
+    paste.outcome =
+        reader.readAllStandardOutput().startsWith(expectedSum + ' ') ? "exact" : "differs";
+    return paste;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,25 +164,41 @@ int main(int argc, char** argv) {
     const auto started = Clock::now();
     meter.start();
     controls.scan->click();
+    meter.startPhase();
     // The run executes inside the click; should it ever go on after it, serve the loop until
     // it has ended, as the program would.
     while (!controls.runEnded()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();  // what the run left posted: layouts, update requests
     window.grab();                      // and one full paint of the idle window
-    meter.stop();
+    const auto endGap = meter.closePhase();
     const auto finished = Clock::now();
-
+    const auto longest = meter.longest();
+    const auto longestEnded = meter.longestEndedAfter();
     const long peakRss = peakRssKib();
+
+    // "Copy to Clipboard", then whatever it left for the loop to do.
+    meter.startPhase();
+    window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
+    serveLoop(300);
+    const auto copyGap = meter.closePhase();
+    const Paste paste = pasteElsewhere(meter, window.scanner().foundMails().text());
+    meter.stop();
+    const long copyRss = peakRssKib();
+
     const QRegularExpressionMatch found =
         QRegularExpression(QStringLiteral("(\\d+) mail\\(s\\) found$"))
             .match(controls.status->text());
     std::printf(
-        "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f peak_rss_kib=%ld start_rss_kib=%ld "
-        "addresses=%s results_chars=%d\n",
-        milliseconds(finished - started), milliseconds(meter.longest()),
-        milliseconds(meter.longestEndedAfter()), peakRss, startRss,
+        "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f peak_rss_kib=%ld "
+        "start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f paste_ms=%s "
+        "paste_gap_ms=%s pasted=%s copy_rss_kib=%ld\n",
+        milliseconds(finished - started), milliseconds(longest), milliseconds(longestEnded),
+        milliseconds(endGap), peakRss, startRss,
         found.hasMatch() ? qPrintable(found.captured(1)) : "-",
-        static_cast<int>(controls.results->textLength()));
+        static_cast<long long>(controls.results->textLength()), milliseconds(copyGap),
+        paste.ms < 0 ? "-" : qPrintable(QString::number(paste.ms, 'f', 1)),
+        paste.gapMs < 0 ? "-" : qPrintable(QString::number(paste.gapMs, 'f', 1)), paste.outcome,
+        copyRss);
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }
