@@ -10,7 +10,10 @@
 //   start_rss_kib  peak resident memory before the click
 //   addresses      the count in the end summary
 //   results_chars  characters of results text in the results box
-//   copy_gap_ms    longest gap from "Copy to Clipboard" to 300 ms after it
+//   copy_gap_ms    longest gap from "Copy to Clipboard" until the clipboard holds its own
+//                  copy of the text, and 300 ms after that
+//   copy_ready_ms  from "Copy to Clipboard" until the clipboard holds its own copy; a paste
+//                  before then waits for the rest of the copy
 //   paste_ms       time xclip took to read the whole clipboard ("-" without X or xclip)
 //   paste_gap_ms   longest gap while it read
 //   pasted         "exact" when xclip read exactly the results text, else "differs" (or "-")
@@ -22,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -36,6 +40,7 @@
 #include "bench/window/answering_desktop.h"
 #include "bench/window/loop_gap_meter.h"
 #include "scan/texts.h"
+#include "window/clipboard_text.h"
 #include "window/main_window.h"
 #include "window/results_box/results_box.h"
 
@@ -178,7 +183,14 @@ int main(int argc, char** argv) {
 
     // "Copy to Clipboard", then whatever it left for the loop to do.
     meter.startPhase();
+    const auto copyClicked = Clock::now();
     window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
+    const auto* held =
+        qobject_cast<const quarnel::ClipboardText*>(QGuiApplication::clipboard()->mimeData());
+    const QDeadlineTimer copyDeadline(60'000);
+    while (held && !held->isCopied() && !copyDeadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    const double copyReadyMs = held ? milliseconds(Clock::now() - copyClicked) : -1;
     serveLoop(300);
     const auto copyGap = meter.closePhase();
     const Paste paste = pasteElsewhere(meter, window.scanner().foundMails().text());
@@ -190,12 +202,13 @@ int main(int argc, char** argv) {
             .match(controls.status->text());
     std::printf(
         "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f peak_rss_kib=%ld "
-        "start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f paste_ms=%s "
+        "start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f copy_ready_ms=%.1f "
+        "paste_ms=%s "
         "paste_gap_ms=%s pasted=%s copy_rss_kib=%ld\n",
         milliseconds(finished - started), milliseconds(longest), milliseconds(longestEnded),
         milliseconds(endGap), peakRss, startRss,
         found.hasMatch() ? qPrintable(found.captured(1)) : "-",
-        static_cast<long long>(controls.results->textLength()), milliseconds(copyGap),
+        static_cast<long long>(controls.results->textLength()), milliseconds(copyGap), copyReadyMs,
         paste.ms < 0 ? "-" : qPrintable(QString::number(paste.ms, 'f', 1)),
         paste.gapMs < 0 ? "-" : qPrintable(QString::number(paste.gapMs, 'f', 1)), paste.outcome,
         copyRss);
