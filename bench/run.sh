@@ -196,7 +196,7 @@ our_run() {
 }
 
 declare -A res_wc res_rg res_ours res_gap res_gap_end res_rss res_found res_bytes
-declare -A res_end_gap res_copy_gap res_paste res_paste_gap res_pasted res_copy_rss
+declare -A res_end_gap res_copy_gap res_copy_ready res_paste res_paste_gap res_pasted res_copy_rss
 IFS=, read -ra names <<<"$corpora"
 for name in "${names[@]}"; do
   [ -n "${size[$name]:-}" ] || { echo "run.sh: no corpus named $name" >&2; exit 2; }
@@ -241,6 +241,7 @@ for name in "${names[@]}"; do
   res_found[$name]=$(field addresses <<<"$all" | head -1)
   res_end_gap[$name]=$(field end_gap_ms <<<"$all" | maximum)
   res_copy_gap[$name]=$(field copy_gap_ms <<<"$all" | maximum)
+  res_copy_ready[$name]=$(field copy_ready_ms <<<"$all" | maximum)
   res_paste[$name]=$(field paste_ms <<<"$all" | maximum)
   res_paste_gap[$name]=$(field paste_gap_ms <<<"$all" | maximum)
   res_pasted[$name]=$(field pasted <<<"$all" | sort -u | paste -sd/)
@@ -308,21 +309,22 @@ if [ -n "${res_ours[intranet]:-}" ] && [ -n "${res_ours[ids]:-}" ]; then
   esac
 fi
 echo
-fmt_w="%-8s %12s %12s %10s %12s %10s %20s\n"
-printf "$fmt_w" corpus "end-of-run" "copy gap" paste "paste gap" pasted "peak RSS run+copy"
+fmt_w="%-8s %12s %10s %12s %10s %11s %8s %19s\n"
+printf "$fmt_w" corpus "end-of-run" "copy gap" "copy ready" paste "paste gap" pasted "peak RSS run+copy"
 for name in "${names[@]}"; do
   [ -n "${res_copy_gap[$name]:-}" ] || continue
   ms() { case "$1" in -|"") echo - ;; *) printf '%.0f ms' "$1" ;; esac; }
   printf "$fmt_w" "$name" "$(ms "${res_end_gap[$name]}")" "$(ms "${res_copy_gap[$name]}")" \
-    "$(ms "${res_paste[$name]}")" "$(ms "${res_paste_gap[$name]}")" "${res_pasted[$name]}" \
+    "$(ms "${res_copy_ready[$name]}")" "$(ms "${res_paste[$name]}")" "$(ms "${res_paste_gap[$name]}")" "${res_pasted[$name]}" \
     "$(awk -v k="${res_copy_rss[$name]}" 'BEGIN { printf "%.0f MiB", k / 1024 }')"
   if [ "$small" -eq 0 ] && [ "$name" = dump ]; then
-    printf "$fmt_w" "" "<=50 ms" "<=100 ms" "" "<=100 ms" exact "<=1024 MiB"
+    printf "$fmt_w" "" "<=50 ms" "<=100 ms" "" "" "<=100 ms" exact "<=1024 MiB"
   fi
 done
 echo "end-of-run: longest gap from the run's end to the painted window; copy gap: from \"Copy to"
-echo "Clipboard\" to 300 ms after it; paste: another program reading the whole clipboard (--x11"
-echo "only); peak RSS over the run, the copy and the paste; all the worst of our runs"
+echo "Clipboard\" until 300 ms after the clipboard holds its own copy of the text (copy ready);"
+echo "paste: another program reading the whole clipboard then (--x11 only); peak RSS over the"
+echo "run, the copy and the paste; all the worst of our runs"
 
 if [ "$engine" -eq 1 ]; then
   echo

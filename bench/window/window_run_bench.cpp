@@ -18,6 +18,7 @@
 //   paste_gap_ms   longest gap while it read
 //   pasted         "exact" when xclip read exactly the results text, else "differs" (or "-")
 //   copy_rss_kib   peak resident memory over the run, the copy and the paste
+//   index_kib      what the engine's index of the results takes beside the text
 //
 // usage: window_run_bench FILE
 #include <sys/resource.h>
@@ -109,32 +110,47 @@ struct Paste {
     const char* outcome = "-";
 };
 
-// Another program reads the whole clipboard while the window serves its loop; only on an X
-// display with xclip at hand.
-Paste pasteElsewhere(quarnel::bench::LoopGapMeter& meter, std::string_view expected) {
-    Paste paste;
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
-        QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+// Another program that reads the whole clipboard when told to, while the window serves its
+// loop; only on an X display with xclip at hand. It is started before the run: forking a
+// process that holds hundreds of megabytes takes long enough to be taken for a gap.
+class PasteElsewhere {
+public:
+    PasteElsewhere() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
+            QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+            return;
+        }
+        reader_.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("read go && xclip -o -selection clipboard | sha1sum")});
+        ready_ = reader_.waitForStarted();
+    }
+
+    Paste paste(quarnel::bench::LoopGapMeter& meter, std::string_view expected) {
+        Paste paste;
+        if (!ready_) return paste;
+        QEventLoop untilRead;
+        QObject::connect(&reader_, &QProcess::finished, &untilRead, &QEventLoop::quit);
+        meter.startPhase();
+        const auto started = Clock::now();
+        reader_.write("go\n");
+        untilRead.exec();
+        paste.ms = milliseconds(Clock::now() - started);
+        paste.gapMs = milliseconds(meter.closePhase());
+        // Checked once the gap is measured: hashing the text takes the loop's time too.
+        const QByteArray expectedSum =
+            QCryptographicHash::hash(QByteArrayView(expected.data(), qsizetype(expected.size())),
+                                     QCryptographicHash::Sha1)
+                .toHex();
+        paste.outcome =
+            reader_.readAllStandardOutput().startsWith(expectedSum + ' ') ? "exact" : "differs";
         return paste;
     }
-    const QByteArray expectedSum =
-        QCryptographicHash::hash(QByteArrayView(expected.data(), qsizetype(expected.size())),
-                                 QCryptographicHash::Sha1)
-            .toHex();
-    QProcess reader;
-    QEventLoop untilRead;
-    QObject::connect(&reader, &QProcess::finished, &untilRead, &QEventLoop::quit);
-    meter.startPhase();
-    const auto started = Clock::now();
-    reader.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"), QStringLiteral("xclip -o -selection clipboard | sha1sum")});
-    untilRead.exec();
-    paste.ms = milliseconds(Clock::now() - started);
-    paste.gapMs = milliseconds(meter.closePhase());
-    paste.outcome =
-        reader.readAllStandardOutput().startsWith(expectedSum + ' ') ? "exact" : "differs";
-    return paste;
-}
+
+private:
+    QProcess reader_;
+    bool ready_ = false;
+};
 
 }  // namespace
 
@@ -163,6 +179,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     controls.source->setText(QString::fromLocal8Bit(argv[1]));
+    PasteElsewhere pasteElsewhere;
     const long startRss = peakRssKib();
 
     quarnel::bench::LoopGapMeter meter;
@@ -193,7 +210,7 @@ int main(int argc, char** argv) {
     const double copyReadyMs = held ? milliseconds(Clock::now() - copyClicked) : -1;
     serveLoop(300);
     const auto copyGap = meter.closePhase();
-    const Paste paste = pasteElsewhere(meter, window.scanner().foundMails().text());
+    const Paste paste = pasteElsewhere.paste(meter, window.scanner().foundMails().text());
     meter.stop();
     const long copyRss = peakRssKib();
 
@@ -204,14 +221,14 @@ int main(int argc, char** argv) {
         "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f peak_rss_kib=%ld "
         "start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f copy_ready_ms=%.1f "
         "paste_ms=%s "
-        "paste_gap_ms=%s pasted=%s copy_rss_kib=%ld\n",
+        "paste_gap_ms=%s pasted=%s copy_rss_kib=%ld index_kib=%zu\n",
         milliseconds(finished - started), milliseconds(longest), milliseconds(longestEnded),
         milliseconds(endGap), peakRss, startRss,
         found.hasMatch() ? qPrintable(found.captured(1)) : "-",
         static_cast<long long>(controls.results->textLength()), milliseconds(copyGap), copyReadyMs,
         paste.ms < 0 ? "-" : qPrintable(QString::number(paste.ms, 'f', 1)),
         paste.gapMs < 0 ? "-" : qPrintable(QString::number(paste.gapMs, 'f', 1)), paste.outcome,
-        copyRss);
+        copyRss, window.scanner().foundMails().indexBytes() / 1024);
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }
