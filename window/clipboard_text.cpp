@@ -27,7 +27,8 @@ void preferLargePages(QByteArray& buffer) {
     constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
     const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
     const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (begin + static_cast<std::uintptr_t>(buffer.size())) & ~(kLargePage - 1);
+    const std::uintptr_t last =
+        (begin + static_cast<std::uintptr_t>(buffer.size())) & ~(kLargePage - 1);
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
     Q_UNUSED(buffer);

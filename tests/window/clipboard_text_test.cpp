@@ -57,8 +57,8 @@ void ClipboardTextTest::servesExactBytesAsPlainText() {
     const std::string text = "a@b.example,  c@d.example ";
     const ClipboardText data(bytesOf(text));
     QVERIFY(data.isCopied());
-    QCOMPARE(data.formats(),
-             (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")}));
+    QCOMPARE(data.formats(), (QStringList{QStringLiteral("text/plain"),
+                                          QStringLiteral("text/plain;charset=utf-8")}));
     QVERIFY(data.hasText());
     QCOMPARE(data.text(), QString::fromStdString(text));
     QCOMPARE(data.data(QStringLiteral("text/plain")), bytesOf(text));
