@@ -6,6 +6,7 @@
 //   gap_ms         longest time the event loop went unserved in that span
 //   gap_end_ms     when that longest gap ended, counted from the click
 //   end_gap_ms     longest gap from the end of the run (the click's return) to the painted window
+//   end_gap_cpu_ms processor time the window's thread had in that gap (far less: it waited)
 //   peak_rss_kib   peak resident memory of the process (Qt included) up to the painted window
 //   start_rss_kib  peak resident memory before the click
 //   addresses      the count in the end summary
@@ -16,6 +17,7 @@
 //                  before then waits for the rest of the copy
 //   paste_ms       time xclip took to read the whole clipboard ("-" without X or xclip)
 //   paste_gap_ms   longest gap while it read
+//   paste_gap_cpu_ms  processor time the window's thread had in that gap
 //   pasted         "exact" when xclip read exactly the results text, else "differs" (or "-")
 //   copy_rss_kib   peak resident memory over the run, the copy and the paste
 //   index_kib      what the engine's index of the results takes beside the text
@@ -107,6 +109,7 @@ void serveLoop(int ms) {
 struct Paste {
     double ms = -1;
     double gapMs = -1;
+    double gapCpuMs = -1;
     const char* outcome = "-";
 };
 
@@ -137,6 +140,7 @@ public:
         untilRead.exec();
         paste.ms = milliseconds(Clock::now() - started);
         paste.gapMs = milliseconds(meter.closePhase());
+        paste.gapCpuMs = milliseconds(meter.phaseLongestCpu());
         // Checked once the gap is measured: hashing the text takes the loop's time too.
         const QByteArray expectedSum =
             QCryptographicHash::hash(QByteArrayView(expected.data(), qsizetype(expected.size())),
@@ -193,6 +197,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();  // what the run left posted: layouts, update requests
     window.grab();                      // and one full paint of the idle window
     const auto endGap = meter.closePhase();
+    const auto endGapCpu = meter.phaseLongestCpu();
     const auto finished = Clock::now();
     const auto longest = meter.longest();
     const auto longestEnded = meter.longestEndedAfter();
@@ -218,17 +223,18 @@ int main(int argc, char** argv) {
         QRegularExpression(QStringLiteral("(\\d+) mail\\(s\\) found$"))
             .match(controls.status->text());
     std::printf(
-        "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f peak_rss_kib=%ld "
-        "start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f copy_ready_ms=%.1f "
-        "paste_ms=%s "
-        "paste_gap_ms=%s pasted=%s copy_rss_kib=%ld index_kib=%zu\n",
+        "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f end_gap_cpu_ms=%.1f "
+        "peak_rss_kib=%ld start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f "
+        "copy_ready_ms=%.1f paste_ms=%s paste_gap_ms=%s paste_gap_cpu_ms=%s pasted=%s "
+        "copy_rss_kib=%ld index_kib=%zu\n",
         milliseconds(finished - started), milliseconds(longest), milliseconds(longestEnded),
-        milliseconds(endGap), peakRss, startRss,
+        milliseconds(endGap), milliseconds(endGapCpu), peakRss, startRss,
         found.hasMatch() ? qPrintable(found.captured(1)) : "-",
         static_cast<long long>(controls.results->textLength()), milliseconds(copyGap), copyReadyMs,
         paste.ms < 0 ? "-" : qPrintable(QString::number(paste.ms, 'f', 1)),
-        paste.gapMs < 0 ? "-" : qPrintable(QString::number(paste.gapMs, 'f', 1)), paste.outcome,
-        copyRss, window.scanner().foundMails().indexBytes() / 1024);
+        paste.gapMs < 0 ? "-" : qPrintable(QString::number(paste.gapMs, 'f', 1)),
+        paste.gapCpuMs < 0 ? "-" : qPrintable(QString::number(paste.gapCpuMs, 'f', 1)),
+        paste.outcome, copyRss, window.scanner().foundMails().indexBytes() / 1024);
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }
