@@ -8,7 +8,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
   cat <<EOF
 usage: bench/run.sh [--small] [--runs N] [--corpora LIST] [--engine] [--unbroken] [--memory]
-                    [--corpus-dir DIR] [--build-dir DIR] [--timeout SECONDS]
+                    [--x11] [--corpus-dir DIR] [--build-dir DIR] [--timeout SECONDS]
 
 Builds the benchmarks (CMake preset bench), writes the corpora that are missing (always the same bytes), then for
 each corpus, with the page cache warm, times
@@ -17,7 +17,9 @@ each corpus, with the page cache warm, times
   ours: one scan through the real window, offscreen, from the click on the scan button to
         the idle window with its results box filled and painted
 and prints the medians, the ratios ours/wc and ours/rg, the longest time the event loop went
-unserved during our run and our peak memory (both the worst of our runs).
+unserved during our run and our peak memory (both the worst of our runs). A second table
+shows what follows the run in the window: the longest gap from the run's end to the painted
+window, then "Copy to Clipboard" (its longest gap, and the peak memory over run and copy).
 
   --small          corpora of a few MiB, in CORPUS_DIR/small: the whole thing takes seconds
   --runs N         timed runs of each command (default: 5 for wc and rg, 3 for ours, and
@@ -32,6 +34,10 @@ unserved during our run and our peak memory (both the worst of our runs).
   --memory         also the peak memory of the engine's whole run, a process each, over
                    short lines at 10 and 200 MiB [1 and 20] and one line of 16 and 128 MiB
                    [2 and 16]: in neither case may the peak grow with the file or the line
+  --x11            run ours on a virtual X display (xvfb-run) instead of offscreen, so that
+                   after the copy another program (xclip) reads the whole clipboard: the
+                   second table then also shows that paste's time and longest gap, whether
+                   it read exactly the results, and the peak memory includes it
   --corpus-dir DIR default: \$QUARNEL_CORPUS_DIR, or ../corpus beside the repository
   --build-dir DIR  default: \$QUARNEL_BENCH_BUILD, or build/bench in the repository
   --timeout S      give up one run of ours after S seconds (default 1800)
@@ -63,6 +69,7 @@ corpora="web,dense,noat,long,dump"
 engine=0
 unbroken=0
 memory=0
+x11=0
 corpus_dir=${QUARNEL_CORPUS_DIR:-$(dirname "$repo")/corpus}
 build_dir=${QUARNEL_BENCH_BUILD:-$repo/build/bench}
 timeout_s=1800
@@ -74,6 +81,7 @@ while [ $# -gt 0 ]; do
     --engine) engine=1 ;;
     --unbroken) unbroken=1 ;;
     --memory) memory=1 ;;
+    --x11) x11=1 ;;
     --corpus-dir) corpus_dir=$2; shift ;;
     --build-dir) build_dir=$2; shift ;;
     --timeout) timeout_s=$2; shift ;;
@@ -90,6 +98,13 @@ done
 for tool in cmake hyperfine rg wc sort timeout; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed" >&2; exit 2; }
 done
+our_display=(env QT_QPA_PLATFORM=offscreen)
+if [ "$x11" -eq 1 ]; then
+  for tool in xvfb-run xclip; do
+    command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed for --x11" >&2; exit 2; }
+  done
+  our_display=(xvfb-run -a env QT_QPA_PLATFORM=xcb)
+fi
 
 # Generator arguments per corpus: size and distinct addresses.
 declare -A size addresses
@@ -169,18 +184,19 @@ field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
 # One run of ours; prints window_run_bench's key=value line, or "timeout".
 our_run() {
   local out
-  if out=$(QT_QPA_PLATFORM=offscreen timeout "$timeout_s" "$bin/window_run_bench" "$1" 2>/dev/null); then
+  if out=$(timeout "$timeout_s" "${our_display[@]}" "$bin/window_run_bench" "$1" 2>/dev/null); then
     echo "$out"
   elif [ $? -eq 124 ]; then
     echo "timeout"
   else
     echo "run.sh: window_run_bench failed on $1:" >&2
-    QT_QPA_PLATFORM=offscreen "$bin/window_run_bench" "$1" >&2 || true
+    "${our_display[@]}" "$bin/window_run_bench" "$1" >&2 || true
     exit 1
   fi
 }
 
 declare -A res_wc res_rg res_ours res_gap res_gap_end res_rss res_found res_bytes
+declare -A res_end_gap res_copy_gap res_copy_ready res_paste res_paste_gap res_pasted res_copy_rss
 IFS=, read -ra names <<<"$corpora"
 for name in "${names[@]}"; do
   [ -n "${size[$name]:-}" ] || { echo "run.sh: no corpus named $name" >&2; exit 2; }
@@ -223,6 +239,13 @@ for name in "${names[@]}"; do
   res_gap_end[$name]=$(field gap_end_ms <<<"$worst")
   res_rss[$name]=$(field peak_rss_kib <<<"$all" | maximum)
   res_found[$name]=$(field addresses <<<"$all" | head -1)
+  res_end_gap[$name]=$(field end_gap_ms <<<"$all" | maximum)
+  res_copy_gap[$name]=$(field copy_gap_ms <<<"$all" | maximum)
+  res_copy_ready[$name]=$(field copy_ready_ms <<<"$all" | maximum)
+  res_paste[$name]=$(field paste_ms <<<"$all" | maximum)
+  res_paste_gap[$name]=$(field paste_gap_ms <<<"$all" | maximum)
+  res_pasted[$name]=$(field pasted <<<"$all" | sort -u | paste -sd/)
+  res_copy_rss[$name]=$(field copy_rss_kib <<<"$all" | maximum)
 done
 
 # Targets for the full corpora: ours/wc, ours/rg, peak MiB (the loop gap target is 50 ms).
@@ -285,6 +308,23 @@ if [ -n "${res_ours[intranet]:-}" ] && [ -n "${res_ours[ids]:-}" ]; then
         "rg|sort -u $(ratio "${res_rg[intranet]}" "${res_rg[ids]}"); target <= 1.2 each (ours)" ;;
   esac
 fi
+echo
+fmt_w="%-8s %12s %10s %12s %10s %11s %8s %19s\n"
+printf "$fmt_w" corpus "end-of-run" "copy gap" "copy ready" paste "paste gap" pasted "peak RSS run+copy"
+for name in "${names[@]}"; do
+  [ -n "${res_copy_gap[$name]:-}" ] || continue
+  ms() { case "$1" in -|"") echo - ;; *) printf '%.0f ms' "$1" ;; esac; }
+  printf "$fmt_w" "$name" "$(ms "${res_end_gap[$name]}")" "$(ms "${res_copy_gap[$name]}")" \
+    "$(ms "${res_copy_ready[$name]}")" "$(ms "${res_paste[$name]}")" "$(ms "${res_paste_gap[$name]}")" "${res_pasted[$name]}" \
+    "$(awk -v k="${res_copy_rss[$name]}" 'BEGIN { printf "%.0f MiB", k / 1024 }')"
+  if [ "$small" -eq 0 ] && [ "$name" = dump ]; then
+    printf "$fmt_w" "" "<=50 ms" "<=100 ms" "" "" "<=100 ms" exact "<=1024 MiB"
+  fi
+done
+echo "end-of-run: longest gap from the run's end to the painted window; copy gap: from \"Copy to"
+echo "Clipboard\" until 300 ms after the clipboard holds its own copy of the text (copy ready);"
+echo "paste: another program reading the whole clipboard then (--x11 only); peak RSS over the"
+echo "run, the copy and the paste; all the worst of our runs"
 
 if [ "$engine" -eq 1 ]; then
   echo

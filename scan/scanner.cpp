@@ -65,8 +65,9 @@ void Scanner::startStop() {
     toggleBn();
     if (surface_.runState() != texts::kStateStart) return;
     addFileNamesToArray(surface_.sourceText(), fileNames_);
-    foundMails_.clear();
+    // The window may still read the results it was last given; it lets go of them first.
     surface_.setResults("");
+    foundMails_.clear();
     const std::string sepVal = surface_.commaSelected() ? "," : "\r\n";
     scanMailAdd(sepVal);
 }

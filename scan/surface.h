@@ -29,7 +29,10 @@ public:
     virtual void setProgressShown(bool shown) = 0;
     virtual void setProgressMaximum(std::int64_t maximum) = 0;
     virtual void setProgressValue(std::int64_t value) = 0;
-    virtual void setResults(std::string_view text) = 0;  // txtDisplayBox
+    // txtDisplayBox. The text stays in place, and its first text.size() bytes unchanged, until
+    // the next call, so a window may read it where it lies instead of copying it; between calls
+    // during a run it only grows at its end.
+    virtual void setResults(std::string_view text) = 0;
 
     // The title during a run: "Scanning... ", the count after a blank, " mail(s) found".
     // Called after every candidate, so a window may keep the count and write the title when

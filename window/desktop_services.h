@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "scan/surface.h"
 #include "window/file_filters.h"
 
+class QMimeData;
 class QWidget;
 
 namespace quarnel {
@@ -42,8 +44,9 @@ public:
     virtual FileChoice chooseFile(QWidget* owner, const QList<FileFilter>& filters,
                                   qsizetype selected) = 0;
 
-    // Clears the clipboard of every format, then puts text on it as plain text.
-    virtual void setClipboardText(const QString& text) = 0;
+    // Clears the clipboard of every format, then puts data on it (plain text, as the window
+    // puts it there).
+    virtual void setClipboardData(std::unique_ptr<QMimeData> data) = 0;
 };
 
 }  // namespace quarnel

@@ -30,6 +30,10 @@ MainSurface::MainSurface(const SurfaceControls& controls, DesktopServices& deskt
     setRunState(texts::kStateStop);
 }
 
+MainSurface::~MainSurface() {
+    controls_.txtDisplayBox->setResults({});
+}
+
 std::string MainSurface::sourceText() const {
     return controls_.txtFileScan->text().toStdString();
 }
@@ -101,6 +105,7 @@ void MainSurface::setLineCounters(std::int64_t, std::int64_t last) {
     setLineCounter(last);
 }
 
+// The box reads the results text where the scanner keeps it.
 void MainSurface::setResults(std::string_view text) {
     controls_.txtDisplayBox->setResults(text);
 }

@@ -42,6 +42,10 @@ class MainSurface final : public Surface {
 public:
     MainSurface(const SurfaceControls& controls, DesktopServices& desktop,
                 std::chrono::milliseconds pumpInterval);
+    // The results box lets go of the results text, which goes with the scanner.
+    ~MainSurface() override;
+    MainSurface(const MainSurface&) = delete;
+    MainSurface& operator=(const MainSurface&) = delete;
 
     Scanner& scanner() { return scanner_; }
     const Scanner& scanner() const { return scanner_; }

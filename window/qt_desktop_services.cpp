@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMimeData>
 
 namespace quarnel {
 namespace {
@@ -38,10 +39,10 @@ FileChoice QtDesktopServices::chooseFile(QWidget* owner, const QList<FileFilter>
     return FileChoice::confirmed(dialog->selectedFiles().constFirst());
 }
 
-void QtDesktopServices::setClipboardText(const QString& text) {
+void QtDesktopServices::setClipboardData(std::unique_ptr<QMimeData> data) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(text);
+    clipboard->setMimeData(data.release());
 }
 
 std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* owner, const QList<FileFilter>& filters,

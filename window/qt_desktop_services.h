@@ -16,7 +16,7 @@ public:
                      BoxIcon icon) override;
     FileChoice chooseFile(QWidget* owner, const QList<FileFilter>& filters,
                           qsizetype selected) override;
-    void setClipboardText(const QString& text) override;
+    void setClipboardData(std::unique_ptr<QMimeData> data) override;
 };
 
 // The open-file dialog chooseFile() shows: Qt's own on every desktop, for one file, existing

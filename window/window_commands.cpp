@@ -1,6 +1,7 @@
 #include "window/window_commands.h"
 
 #include <QLineEdit>
+#include <QMimeData>
 
 #include "scan/texts.h"
 #include "window/desktop_services.h"
@@ -25,7 +26,9 @@ void pickSourceFile(DesktopServices& desktop, QWidget* owner, QLineEdit& sourceF
         desktop.showMessage(owner, choice.failure(), appTitle(), BoxIcon::None);
 }
 
-// The box's exact text, whether or not it has finished showing it.
+// The box's exact text, whether or not it has finished showing it. It goes to the clipboard as
+// UTF-8 bytes that are copied while the loop turns, so even a text of a hundred megabytes
+// leaves the window free at once.
 void copyResults(DesktopServices& desktop, QWidget* owner, const ResultsBox& resultsBox) {
     if (resultsBox.isBlank()) {  // only spaces count as blank, as everywhere results are judged
         desktop.showMessage(owner,
@@ -33,7 +36,7 @@ void copyResults(DesktopServices& desktop, QWidget* owner, const ResultsBox& res
                             QStringLiteral("No results"), BoxIcon::Information);
         return;
     }
-    desktop.setClipboardText(resultsBox.text());
+    desktop.setClipboardData(resultsBox.clipboardText());
 }
 
 void showAbout(DesktopServices& desktop, QWidget* owner) {

@@ -2,13 +2,13 @@
 
 #include <QStringList>
 
-#include "window/desktop_services.h"
+#include "window/qt_desktop_services.h"
 
 namespace quarnel::bench {
 
 // A desktop whose message boxes are dismissed at once, so a failed run cannot hang the
-// benchmark; what they said is kept for the report.
-class AnsweringDesktop : public DesktopServices {
+// benchmark; what they said is kept for the report. The clipboard is the real one.
+class AnsweringDesktop : public QtDesktopServices {
 public:
     void showMessage(QWidget*, const QString& text, const QString& title, BoxIcon) override {
         messages_.append(title + ": " + text);
@@ -16,7 +16,6 @@ public:
     FileChoice chooseFile(QWidget*, const QList<FileFilter>&, qsizetype) override {
         return FileChoice::failed(QStringLiteral("no dialog in a benchmark"));
     }
-    void setClipboardText(const QString&) override {}
 
     const QStringList& messages() const { return messages_; }
 

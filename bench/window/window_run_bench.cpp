@@ -1,22 +1,41 @@
-// One scan through the real window, offscreen: from the click on the scan button to the idle
-// window with its results box filled and painted. Prints one line of key=value pairs:
-//   scan_ms       click to painted idle window
-//   gap_ms        longest time the event loop went unserved in that span
-//   gap_end_ms    when that longest gap ended, counted from the click
-//   peak_rss_kib  peak resident memory of the process (Qt included)
-//   start_rss_kib peak resident memory before the click
-//   addresses     the count in the end summary
-//   results_chars characters of results text in the results box
+// One scan through the real window, offscreen unless QT_QPA_PLATFORM says otherwise: from the
+// click on the scan button to the idle window with its results box filled and painted, then
+// "Copy to Clipboard" and, on an X display with xclip, another program reading the clipboard.
+// Prints one line of key=value pairs:
+//   scan_ms        click to painted idle window
+//   gap_ms         longest time the event loop went unserved in that span
+//   gap_end_ms     when that longest gap ended, counted from the click
+//   end_gap_ms     longest gap from the end of the run (the click's return) to the painted window
+//   end_gap_cpu_ms processor time the window's thread had in that gap (far less: it waited)
+//   peak_rss_kib   peak resident memory of the process (Qt included) up to the painted window
+//   start_rss_kib  peak resident memory before the click
+//   addresses      the count in the end summary
+//   results_chars  characters of results text in the results box
+//   copy_gap_ms    longest gap from "Copy to Clipboard" until the clipboard holds its own
+//                  copy of the text, and 300 ms after that
+//   copy_ready_ms  from "Copy to Clipboard" until the clipboard holds its own copy; a paste
+//                  before then waits for the rest of the copy
+//   paste_ms       time xclip took to read the whole clipboard ("-" without X or xclip)
+//   paste_gap_ms   longest gap while it read
+//   paste_gap_cpu_ms  processor time the window's thread had in that gap
+//   pasted         "exact" when xclip read exactly the results text, else "differs" (or "-")
+//   copy_rss_kib   peak resident memory over the run, the copy and the paste
+//   index_kib      what the engine's index of the results takes beside the text
 //
 // usage: window_run_bench FILE
 #include <sys/resource.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +43,7 @@
 #include "bench/window/answering_desktop.h"
 #include "bench/window/loop_gap_meter.h"
 #include "scan/texts.h"
+#include "window/clipboard_text.h"
 #include "window/main_window.h"
 #include "window/results_box/results_box.h"
 
@@ -79,6 +99,63 @@ bool waitUntilExposed(QWidget& window) {
     return false;
 }
 
+// Serves the loop for a while, as an idle window would be.
+void serveLoop(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+struct Paste {
+    double ms = -1;
+    double gapMs = -1;
+    double gapCpuMs = -1;
+    const char* outcome = "-";
+};
+
+// Another program that reads the whole clipboard when told to, while the window serves its
+// loop; only on an X display with xclip at hand. It is started before the run: forking a
+// process that holds hundreds of megabytes takes long enough to be taken for a gap.
+class PasteElsewhere {
+public:
+    PasteElsewhere() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
+            QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+            return;
+        }
+        reader_.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("read go && xclip -o -selection clipboard | sha1sum")});
+        ready_ = reader_.waitForStarted();
+    }
+
+    Paste paste(quarnel::bench::LoopGapMeter& meter, std::string_view expected) {
+        Paste paste;
+        if (!ready_) return paste;
+        QEventLoop untilRead;
+        QObject::connect(&reader_, &QProcess::finished, &untilRead, &QEventLoop::quit);
+        meter.startPhase();
+        const auto started = Clock::now();
+        reader_.write("go\n");
+        untilRead.exec();
+        paste.ms = milliseconds(Clock::now() - started);
+        paste.gapMs = milliseconds(meter.closePhase());
+        paste.gapCpuMs = milliseconds(meter.phaseLongestCpu());
+        // Checked once the gap is measured: hashing the text takes the loop's time too.
+        const QByteArray expectedSum =
+            QCryptographicHash::hash(QByteArrayView(expected.data(), qsizetype(expected.size())),
+                                     QCryptographicHash::Sha1)
+                .toHex();
+        paste.outcome =
+            reader_.readAllStandardOutput().startsWith(expectedSum + ' ') ? "exact" : "differs";
+        return paste;
+    }
+
+private:
+    QProcess reader_;
+    bool ready_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,31 +183,58 @@ int main(int argc, char** argv) {
         return 3;
     }
     controls.source->setText(QString::fromLocal8Bit(argv[1]));
+    PasteElsewhere pasteElsewhere;
     const long startRss = peakRssKib();
 
     quarnel::bench::LoopGapMeter meter;
     const auto started = Clock::now();
     meter.start();
     controls.scan->click();
+    meter.startPhase();
     // The run executes inside the click; should it ever go on after it, serve the loop until
     // it has ended, as the program would.
     while (!controls.runEnded()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();  // what the run left posted: layouts, update requests
     window.grab();                      // and one full paint of the idle window
-    meter.stop();
+    const auto endGap = meter.closePhase();
+    const auto endGapCpu = meter.phaseLongestCpu();
     const auto finished = Clock::now();
-
+    const auto longest = meter.longest();
+    const auto longestEnded = meter.longestEndedAfter();
     const long peakRss = peakRssKib();
+
+    // "Copy to Clipboard", then whatever it left for the loop to do.
+    meter.startPhase();
+    const auto copyClicked = Clock::now();
+    window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
+    const auto* held =
+        qobject_cast<const quarnel::ClipboardText*>(QGuiApplication::clipboard()->mimeData());
+    const QDeadlineTimer copyDeadline(60'000);
+    while (held && !held->isCopied() && !copyDeadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    const double copyReadyMs = held ? milliseconds(Clock::now() - copyClicked) : -1;
+    serveLoop(300);
+    const auto copyGap = meter.closePhase();
+    const Paste paste = pasteElsewhere.paste(meter, window.scanner().foundMails().text());
+    meter.stop();
+    const long copyRss = peakRssKib();
+
     const QRegularExpressionMatch found =
         QRegularExpression(QStringLiteral("(\\d+) mail\\(s\\) found$"))
             .match(controls.status->text());
     std::printf(
-        "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f peak_rss_kib=%ld start_rss_kib=%ld "
-        "addresses=%s results_chars=%d\n",
-        milliseconds(finished - started), milliseconds(meter.longest()),
-        milliseconds(meter.longestEndedAfter()), peakRss, startRss,
+        "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f end_gap_cpu_ms=%.1f "
+        "peak_rss_kib=%ld start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f "
+        "copy_ready_ms=%.1f paste_ms=%s paste_gap_ms=%s paste_gap_cpu_ms=%s pasted=%s "
+        "copy_rss_kib=%ld index_kib=%zu\n",
+        milliseconds(finished - started), milliseconds(longest), milliseconds(longestEnded),
+        milliseconds(endGap), milliseconds(endGapCpu), peakRss, startRss,
         found.hasMatch() ? qPrintable(found.captured(1)) : "-",
-        static_cast<int>(controls.results->textLength()));
+        static_cast<long long>(controls.results->textLength()), milliseconds(copyGap), copyReadyMs,
+        paste.ms < 0 ? "-" : qPrintable(QString::number(paste.ms, 'f', 1)),
+        paste.gapMs < 0 ? "-" : qPrintable(QString::number(paste.gapMs, 'f', 1)),
+        paste.gapCpuMs < 0 ? "-" : qPrintable(QString::number(paste.gapCpuMs, 'f', 1)),
+        paste.outcome, copyRss, window.scanner().foundMails().indexBytes() / 1024);
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }

@@ -79,6 +79,7 @@ private slots:
 private:
     QAccessible::UpdateHandler handler_ = nullptr;  // the one the box installed over record
     ResultsBox* box_ = nullptr;
+    std::string bytes_;  // the text the box reads, kept for as long as the box lives
     QString text_;
 };
 
@@ -89,10 +90,11 @@ void ResultsBoxEventsTest::initTestCase() {
     QAccessible::installUpdateHandler(handler_);
     QVERIFY(handler_ && handler_ != record);
 
-    text_ = QString::fromStdString(addresses(30'000));
+    bytes_ = addresses(30'000);
+    text_ = QString::fromStdString(bytes_);
     box_->resize(193, 270);
     box_->show();
-    box_->setResults(text_.toStdString());
+    box_->setResults(bytes_);
     QVERIFY(QTest::qWaitFor([&] { return box_->isFilled(); }));
     QVERIFY(box_->document()->blockCount() > 100);
 }

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "scan/growing_text.h"
+
 using namespace quarnel;
 
 namespace {
@@ -37,15 +39,25 @@ QString shownWithoutBreaks(const ResultsBox& box) {
     return box.toPlainText().remove(u'\n');
 }
 
-// A box of the size it has in the window, shown so it lays out and paints.
+// A box of the size it has in the window, shown so it lays out and paints, and the text it
+// reads, kept where the box finds it as the scan keeps its results.
 struct ShownBox {
+    GrowingText held;
     ResultsBox box;
     ShownBox() {
         box.resize(193, 270);
         box.show();
     }
-    bool fill(const std::string& text) {
-        box.setResults(text);
+    // A new text in place of the one shown.
+    bool fill(std::string_view text) {
+        box.setResults({});
+        held.clear();
+        return grow(text);
+    }
+    // The text shown, grown at its end.
+    bool grow(std::string_view more) {
+        held.append(more);
+        box.setResults(held.view());
         return QTest::qWaitFor([&] { return box.isFilled(); });
     }
     QString copySelection() {
@@ -213,8 +225,12 @@ void ResultsBoxTest::longerTextAppendsKeepingWhatIsShown() {
     selection.setPosition(30, QTextCursor::KeepAnchor);
     shown.box.setTextCursor(selection);
 
-    QVERIFY(shown.fill(both));
+    // A copy made now is of what the box shows now, whatever comes after it.
+    const std::unique_ptr<QMimeData> copied = shown.box.clipboardText();
+
+    QVERIFY(shown.grow(both.substr(first.size())));
     QCOMPARE(shown.box.text(), qs(both));
+    QCOMPARE(copied->text(), qs(first));
     QCOMPARE(shownWithoutBreaks(shown.box), qs(both));
     QVERIFY(shown.box.document()->blockCount() > firstBlocks);
     QCOMPARE(shown.box.textCursor().selectionStart(), 10);

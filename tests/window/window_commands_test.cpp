@@ -81,7 +81,8 @@ void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone_data() {
 void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone() {
     QFETCH(QString, shown);
     WindowFixture f;
-    f.window.surface().setResults(shown.toStdString());
+    const std::string results = shown.toStdString();  // read where it lies, so kept
+    f.window.surface().setResults(results);
     f.copy();
     QVERIFY(f.desktop.clipboardTexts.empty());
     QCOMPARE(f.desktop.messages.size(), 1u);

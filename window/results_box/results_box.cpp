@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "window/clipboard_text.h"
 #include "window/results_box/results_box_accessible.h"
 
 namespace quarnel {
@@ -40,16 +41,17 @@ ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent) {
 
 void ResultsBox::setResults(std::string_view text) {
     const QByteArrayView next(text.data(), static_cast<qsizetype>(text.size()));
-    if (!text_.isEmpty() && text_.isPrefixOf(next)) {
-        text_.append(next.sliced(text_.size()));
-    } else {
+    const bool grown =
+        !text_.isEmpty() && next.data() == text_.data() && next.size() >= text_.size();
+    if (!grown) {
+        emit releasingText();
+        text_ = {};
         clear();  // while the blocks still describe what goes, for assistive tools
-        text_.clear();
-        text_.append(next);
         fed_ = 0;
         openBlock_ = 0;
         blocks_.clear();
     }
+    text_ = next;
     // One batch at once: results of ordinary size show without waiting for the loop.
     if (!isFilled()) feedBatch();
     if (isFilled()) {
@@ -58,6 +60,25 @@ void ResultsBox::setResults(std::string_view text) {
     } else {
         feeder_.start();
     }
+}
+
+QString ResultsBox::text(qsizetype from, qsizetype to) const {
+    from = std::clamp<qsizetype>(from, 0, text_.size());
+    to = std::clamp<qsizetype>(to, from, text_.size());
+    return QString::fromLatin1(text_.sliced(from, to - from));
+}
+
+bool ResultsBox::isBlank() const {
+    return std::all_of(text_.begin(), text_.end(), [](char c) { return c == ' '; });
+}
+
+std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype to) const {
+    from = std::clamp<qsizetype>(from, 0, text_.size());
+    to = std::clamp<qsizetype>(to, from, text_.size());
+    auto data = std::make_unique<ClipboardText>(text_.sliced(from, to - from));
+    if (!data->isCopied())
+        connect(this, &ResultsBox::releasingText, data.get(), &ClipboardText::completeCopy);
+    return data;
 }
 
 void ResultsBox::feedSlice() {
@@ -76,19 +97,17 @@ void ResultsBox::feedBatch() {
     batch.reserve(kBatchChars + kBatchChars / ResultsBlocks::kMaxChars + 2);
     qsizetype from = fed_;
     while (from < text_.size() && batch.size() < kBatchChars) {
-        // Cut within one chunk of the text; a block open at its end goes on in the next.
-        qsizetype start = 0;
-        const QByteArrayView chunk = text_.chunkAt(from, &start);
-        const ResultsBlocks::Span span = ResultsBlocks::nextSpan(chunk, from - start, openBlock_);
-        batch.append(QLatin1StringView(chunk.data() + (from - start), span.end - (from - start)));
+        // A block left open at the end of the text goes on when the text grows.
+        const ResultsBlocks::Span span = ResultsBlocks::nextSpan(text_, from, openBlock_);
+        batch.append(QLatin1StringView(text_.data() + from, span.end - from));
         if (span.breaks) {
             batch.append(QChar::ParagraphSeparator);
-            blocks_.startBlock(start + span.resume);
+            blocks_.startBlock(span.resume);
             openBlock_ = 0;
         } else {
-            openBlock_ += span.end - (from - start);
+            openBlock_ += span.end - from;
         }
-        from = start + span.resume;
+        from = span.resume;
     }
     const bool wasEmpty = document()->isEmpty();
     QTextCursor end(document());
@@ -121,9 +140,7 @@ QMimeData* ResultsBox::createMimeDataFromSelection() const {
     // document does not show yet.
     const bool toEnd = cursor.selectionEnd() == document()->characterCount() - 1;
     const qsizetype to = toEnd ? text_.size() : textOffset(cursor.selectionEnd());
-    auto* data = new QMimeData;
-    data->setText(text_.toString(from, to));
-    return data;
+    return clipboardText(from, to).release();
 }
 
 }  // namespace quarnel

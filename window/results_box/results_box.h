@@ -1,40 +1,51 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <memory>
 #include <string_view>
 
-#include "window/results_box/chunked_text.h"
 #include "window/results_box/results_blocks.h"
 
 namespace quarnel {
 
 // The results box: a read-only, wrapping text box for a results text of any size.
 //
-// The text is kept exactly as given (text()), and that is what the copy command, a copy of a
+// It reads its text where the caller keeps it and holds no copy of it (a results text can
+// be a hundred megabytes); the caller keeps it in place and unchanged until it gives the box
+// another one. That exact text (text(), bytes()) is what the copy command, a copy of a
 // selection (Ctrl+C, drag, the selection clipboard) and assistive tools get. The document
 // shown holds the same characters cut into blocks (ResultsBlocks): an unbroken text of
 // millions of characters would take seconds to lay out and paint. So toPlainText() has line
 // breaks the text does not have; read text() instead.
 //
 // The document is filled a slice at a time from a zero timer, so a huge text never keeps the
-// event loop waiting; isFilled() and filled() tell when it holds everything. A text that
-// starts with the one shown (the results after one more file) only appends its new end.
+// event loop waiting; isFilled() and filled() tell when it holds everything. A text at the
+// same place that is at least as long as the one shown is that text grown at its end (the
+// results after one more file): only its new end goes in.
 class ResultsBox : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit ResultsBox(QWidget* parent = nullptr);
 
-    // The text to show, Latin-1 (results are ASCII).
+    // The text to show, Latin-1 (results are ASCII). It must stay in place, its first
+    // text.size() bytes unchanged, until the next call; setResults({}) lets go of it.
     void setResults(std::string_view text);
 
-    QString text() const { return text_.toString(); }
-    QString text(qsizetype from, qsizetype to) const { return text_.toString(from, to); }
+    QByteArrayView bytes() const { return text_; }
+    QString text() const { return text(0, textLength()); }
+    QString text(qsizetype from, qsizetype to) const;
     qsizetype textLength() const { return text_.size(); }
-    const ChunkedText& chunkedText() const { return text_; }
     // Nothing but spaces, or nothing at all.
-    bool isBlank() const { return text_.isAllSpaces(); }
+    bool isBlank() const;
+
+    // The characters from `from` up to `to` for the clipboard; the data copies them as the
+    // event loop turns, and completes its copy before the box lets go of its text.
+    std::unique_ptr<QMimeData> clipboardText(qsizetype from, qsizetype to) const;
+    std::unique_ptr<QMimeData> clipboardText() const { return clipboardText(0, textLength()); }
 
     bool isFilled() const { return fed_ == text_.size(); }
     // How much of text() the document holds.
@@ -48,6 +59,8 @@ public:
 signals:
     // The document holds the whole text.
     void filled();
+    // The box is about to let go of its text: whatever still reads it must stop now.
+    void releasingText();
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
@@ -56,7 +69,7 @@ private:
     void feedSlice();
     void feedBatch();
 
-    ChunkedText text_;
+    QByteArrayView text_;
     qsizetype fed_ = 0;        // how much of text_ the document holds
     qsizetype openBlock_ = 0;  // characters in the document's last block, still open
     ResultsBlocks blocks_;

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <iterator>
 
 #include "window/results_box/results_box.h"
 
@@ -243,14 +244,17 @@ private:
 
     // A paragraph of the text itself: up to and including its own line break.
     void paragraphAt(int offset, int* start, int* end) const {
-        const ChunkedText& text = box()->chunkedText();
-        qsizetype to = text.lineEnd(offset);
+        const QByteArrayView text = box()->bytes();
+        const auto isLineBreak = [](char c) { return c == '\n' || c == '\r'; };
+        const auto at = text.begin() + offset;
+        const auto before = std::find_if(std::make_reverse_iterator(at),
+                                         std::make_reverse_iterator(text.begin()), isLineBreak);
+        qsizetype to = std::find_if(at, text.end(), isLineBreak) - text.begin();
         if (to < text.size()) {
-            const bool crLf =
-                text.at(to) == '\r' && to + 1 < text.size() && text.at(to + 1) == '\n';
+            const bool crLf = text[to] == '\r' && to + 1 < text.size() && text[to + 1] == '\n';
             to += crLf ? 2 : 1;
         }
-        *start = static_cast<int>(text.lineStart(offset));
+        *start = static_cast<int>(before.base() - text.begin());
         *end = static_cast<int>(to);
     }
 };

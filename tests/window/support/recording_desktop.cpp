@@ -1,5 +1,7 @@
 #include "tests/window/support/recording_desktop.h"
 
+#include <QMimeData>
+
 namespace quarnel::testing {
 
 void RecordingDesktop::showMessage(QWidget* owner, const QString& text, const QString& title,
@@ -21,8 +23,8 @@ FileChoice RecordingDesktop::chooseFile(QWidget* owner, const QList<FileFilter>&
     return answer;
 }
 
-void RecordingDesktop::setClipboardText(const QString& text) {
-    clipboardTexts.push_back(text);
+void RecordingDesktop::setClipboardData(std::unique_ptr<QMimeData> data) {
+    clipboardTexts.push_back(data->text());
 }
 
 }  // namespace quarnel::testing

@@ -32,7 +32,8 @@ public:
     QList<FileFilter> offeredFilters;
     qsizetype preselectedFilter = -1;
 
-    void setClipboardText(const QString& text) override;
+    // The text of each data put on the clipboard, in order.
+    void setClipboardData(std::unique_ptr<QMimeData> data) override;
     std::vector<QString> clipboardTexts;
 
     // The owner of every box and file dialog, in order.

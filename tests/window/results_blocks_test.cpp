@@ -1,23 +1,20 @@
-// How the results box cuts its text into blocks, and the text store it appends to without
-// moving what it holds.
-#include <QTest>
-
-#include "window/results_box/chunked_text.h"
+// How the results box cuts its text into blocks.
 #include "window/results_box/results_blocks.h"
+
+#include <QTest>
 
 using namespace quarnel;
 
-class ResultsBlocksAndChunkedTextTest : public QObject {
+class ResultsBlocksTest : public QObject {
     Q_OBJECT
 
 private slots:
     void cutsAfterSeparatorOrAtLineBreak_data();
     void cutsAfterSeparatorOrAtLineBreak();
     void mapsOffsetsToBlocks();
-    void chunkedTextReadsAcrossChunks();
 };
 
-void ResultsBlocksAndChunkedTextTest::cutsAfterSeparatorOrAtLineBreak_data() {
+void ResultsBlocksTest::cutsAfterSeparatorOrAtLineBreak_data() {
     constexpr qsizetype kMax = ResultsBlocks::kMaxChars;
     const QByteArray addresses = QByteArray("ab@cd.example,").repeated(200);  // 14 characters each
     QTest::addColumn<QByteArray>("text");
@@ -46,7 +43,7 @@ void ResultsBlocksAndChunkedTextTest::cutsAfterSeparatorOrAtLineBreak_data() {
                                   << qsizetype{0} << qsizetype{1} << true;
 }
 
-void ResultsBlocksAndChunkedTextTest::cutsAfterSeparatorOrAtLineBreak() {
+void ResultsBlocksTest::cutsAfterSeparatorOrAtLineBreak() {
     QFETCH(QByteArray, text);
     QFETCH(qsizetype, from);
     QFETCH(qsizetype, held);
@@ -60,7 +57,7 @@ void ResultsBlocksAndChunkedTextTest::cutsAfterSeparatorOrAtLineBreak() {
     QVERIFY(held + (span.end - from) <= ResultsBlocks::kMaxChars);
 }
 
-void ResultsBlocksAndChunkedTextTest::mapsOffsetsToBlocks() {
+void ResultsBlocksTest::mapsOffsetsToBlocks() {
     ResultsBlocks blocks;
     blocks.startBlock(994);
     blocks.startBlock(1996);  // after a line break of two characters
@@ -76,33 +73,5 @@ void ResultsBlocksAndChunkedTextTest::mapsOffsetsToBlocks() {
     QCOMPARE(blocks.blockAt(5), 0);
 }
 
-void ResultsBlocksAndChunkedTextTest::chunkedTextReadsAcrossChunks() {
-    ChunkedText text;
-    QVERIFY(text.isAllSpaces());
-    for (const char* chunk : {"a@b.c,d", "", "@e.f\r", "\ng@h.i,", "  "}) text.append(chunk);
-    const QByteArray whole("a@b.c,d@e.f\r\ng@h.i,  ");
-    QCOMPARE(text.size(), whole.size());
-    QCOMPARE(text.toString(), QString::fromLatin1(whole));
-    QCOMPARE(text.toString(4, 15), QString::fromLatin1(whole.mid(4, 11)));
-    QCOMPARE(text.toString(20, 99), QStringLiteral(" "));  // clamped to the end
-    for (qsizetype i = 0; i < whole.size(); ++i) QCOMPARE(text.at(i), whole.at(i));
-
-    QVERIFY(text.isPrefixOf(whole));
-    QVERIFY(text.isPrefixOf(whole + "more"));
-    QVERIFY(!text.isPrefixOf(whole.left(whole.size() - 1)));
-    QVERIFY(!text.isPrefixOf(QByteArray(whole).replace(8, 1, "E")));
-    QVERIFY(!text.isAllSpaces());
-
-    // Lines by the text's own breaks, found across the chunks.
-    QCOMPARE(text.lineEnd(0), 11);  // the CR that ends the second chunk
-    QCOMPARE(text.lineStart(10), 0);
-    QCOMPARE(text.lineStart(15), 13);  // past the LF that begins the third chunk
-    QCOMPARE(text.lineEnd(15), whole.size());
-
-    qsizetype start = -1;
-    QCOMPARE(text.chunkAt(9, &start), QByteArrayView("@e.f\r"));
-    QCOMPARE(start, 7);
-}
-
-QTEST_MAIN(ResultsBlocksAndChunkedTextTest)
-#include "results_blocks_and_chunked_text_test.moc"
+QTEST_MAIN(ResultsBlocksTest)
+#include "results_blocks_test.moc"
