@@ -45,7 +45,6 @@ void ResultsText::clear() {
     everyPlace_.clear();
     everyPlaceWanted_ = false;
     everyPlaceEnd_ = 0;
-    recent_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -61,7 +60,6 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     if (address.empty()) return;
     if (isBlank()) {
         assign(address);
-        recent_.remember(address, 0);
         return;
     }
     // A separator with address characters (or none at all) would join neighbouring
@@ -72,7 +70,6 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     text_.append(sepVal);
     const std::size_t begin = text_.size();
     text_.append(address);
-    recent_.remember(address, begin);
     indexRange(begin, text_.size());
     fileSteps();
 }
@@ -134,7 +131,7 @@ bool ResultsText::containsWithoutAt(std::string_view piece) const {
 }
 
 bool ResultsText::contains(std::string_view piece) const {
-    if (piece.empty() || recent_.holds(text_.view(), piece)) return true;
+    if (piece.empty()) return true;
     if (!indexUsable_ || !std::all_of(piece.begin(), piece.end(), isAddressChar)) {
         return searchText(piece);
     }

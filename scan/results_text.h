@@ -9,7 +9,6 @@
 #include "scan/anchored_index.h"
 #include "scan/gram_blocks.h"
 #include "scan/growing_text.h"
-#include "scan/recent_addresses.h"
 
 namespace quarnel {
 
@@ -38,9 +37,7 @@ public:
     bool contains(std::string_view piece) const;
 
     // Bytes held by the indexes, beside the text.
-    std::size_t indexBytes() const {
-        return atPieces_.bytes() + gramBlocks_.bytes() + recent_.bytes();
-    }
+    std::size_t indexBytes() const { return atPieces_.bytes() + gramBlocks_.bytes(); }
 
 private:
     void indexRange(std::size_t begin, std::size_t end);
@@ -53,7 +50,6 @@ private:
     GrowingText text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
     AnchoredIndex atPieces_;       // every address with one "@", at its "@"
-    RecentAddresses recent_;       // repeats, answered before the index is asked
     // Pieces without "@" may lie anywhere in any address. They are rare, so their index is
     // begun by the first one and then takes in the text a step at a time, with each call.
     mutable GramBlocks gramBlocks_;
