@@ -15,10 +15,10 @@ namespace quarnel {
 // Example. In "ann.lee@mail.example,bob@web.de" the pieces "nn.le", "ail" and "web" occur,
 // "ann.bob" does not.
 //
-// The text is cut into blocks, each a power of two of bytes about a fortieth of the text filed
-// before it (at least kSmallestBlock, at most kLargestBlock), so that the blocks a piece tests
-// and the tail it searches both stay short while the text grows. Each block keeps a small Bloom
-// filter of the four-character grams that start in it or in the kOverlap bytes after it, and
+// The text is cut into blocks, each a power of two of bytes about a sixty-fourth of the text
+// filed before it (at least kSmallestBlock, at most kLargestBlock), so that the blocks a piece
+// tests and the tail it searches both stay short while the text grows. Each block keeps a small
+// Bloom filter of the four-character grams that start in it or in the kOverlap bytes after it, and
 // the whole text keeps exact bitmaps of every gram of one to four characters. A piece of up
 // to four characters is answered by its bitmap; a longer one is looked for only in the blocks
 // whose filter holds all its grams, and a block is searched only from where the piece could

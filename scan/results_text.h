@@ -37,7 +37,9 @@ public:
     bool contains(std::string_view piece) const;
 
     // Bytes held by the indexes, beside the text.
-    std::size_t indexBytes() const { return atPieces_.bytes() + gramBlocks_.bytes(); }
+    std::size_t indexBytes() const {
+        return atPieces_.bytes() + gramBlocks_.bytes() + everyPlace_.bytes();
+    }
 
 private:
     void indexRange(std::size_t begin, std::size_t end);
