@@ -12,9 +12,10 @@ constexpr std::size_t kCachedPieceLimit = 256;
 // milliseconds of work.
 constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
 // Every place is filed once searches behind the gram filters have read this many times the
-// text (and at least kEveryPlaceFloor bytes), kEveryPlaceStepBytes of text per call: filing a
-// place costs about as much as searching a few hundred bytes.
-constexpr std::uint64_t kSearchesBeforeEveryPlace = 64;
+// text (and at least kEveryPlaceFloor bytes), kEveryPlaceStepBytes of text per call. Filing a
+// place costs about as much as searching a thousand bytes, so filing starts only once the
+// searches have cost about what filing will: the two together stay within twice the cheaper.
+constexpr std::uint64_t kSearchesBeforeEveryPlace = 1024;
 constexpr std::uint64_t kEveryPlaceFloor = std::uint64_t{1} << 26;
 constexpr std::size_t kEveryPlaceStepBytes = std::size_t{1} << 16;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
