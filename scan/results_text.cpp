@@ -25,6 +25,7 @@ struct Run {
     std::size_t begin;
     std::size_t end;
 };
+
 Run nextRun(std::string_view text, std::size_t from, std::size_t end) {
     while (from < end && !isAddressChar(text[from])) ++from;
     std::size_t runEnd = from;
@@ -41,7 +42,7 @@ bool ResultsText::isBlank() const {
 void ResultsText::clear() {
     text_.clear();
     blankPrefix_ = 0;
-    atPieces_.clear();
+    addresses_.clear();
     gramBlocks_.clear();
     everyPlace_.clear();
     everyPlaceWanted_ = false;
@@ -114,7 +115,7 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
         indexUsable_ = false;
         return;
     }
-    atPieces_.add(text_.view(), begin + at);
+    addresses_.add(text_.view(), begin + at);
 }
 
 bool ResultsText::containsWithoutAt(std::string_view piece) const {
@@ -141,7 +142,8 @@ bool ResultsText::contains(std::string_view piece) const {
     if (at == 0) return searchText(piece);
     const std::string_view right = piece.substr(at + 1);
     if (right.find('@') != std::string_view::npos) return false;  // no address holds two
-    return atPieces_.contains(text_.view(), piece.substr(0, at), right);
+    if (right.empty()) return containsWithoutAt(piece);           // the gram blocks take any piece
+    return addresses_.contains(text_.view(), piece.substr(0, at), right);
 }
 
 bool ResultsText::searchText(std::string_view piece) const {

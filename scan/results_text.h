@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "scan/address_tries.h"
 #include "scan/anchored_index.h"
 #include "scan/gram_blocks.h"
 #include "scan/growing_text.h"
@@ -38,7 +39,7 @@ public:
 
     // Bytes held by the indexes, beside the text.
     std::size_t indexBytes() const {
-        return atPieces_.bytes() + gramBlocks_.bytes() + everyPlace_.bytes();
+        return addresses_.bytes() + gramBlocks_.bytes() + everyPlace_.bytes();
     }
 
 private:
@@ -51,7 +52,9 @@ private:
 
     GrowingText text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
-    AnchoredIndex atPieces_;       // every address with one "@", at its "@"
+    // Every address with one "@". Answering may make a prefix trie, which changes what the
+    // index holds but never what it answers.
+    mutable AddressTries addresses_;
     // Pieces without "@" may lie anywhere in any address. They are rare, so their index is
     // begun by the first one and then takes in the text a step at a time, with each call.
     mutable GramBlocks gramBlocks_;

@@ -1,0 +1,313 @@
+#include "scan/address_tries.h"
+
+#include <algorithm>
+
+#include "scan/address_chars.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::uint32_t kInner = 0;  // tags of an edge's child
+constexpr std::uint32_t kLeaf = 1;
+
+// Edge keys: the parent node and the character, in two spaces that never meet.
+std::uint64_t localKey(std::uint32_t node, char c) {
+    return (std::uint64_t{1} << 63) | (std::uint64_t{node} << 8) | static_cast<unsigned char>(c);
+}
+std::uint64_t domainKey(std::uint32_t node, char c) {
+    return (std::uint64_t{1} << 62) | (std::uint64_t{node} << 8) | static_cast<unsigned char>(c);
+}
+
+// A domain's name hashed whole; never zero, which marks an empty cell.
+std::uint64_t nameKey(std::string_view name) {
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+    return hash | 1;
+}
+
+std::string_view localOf(std::string_view text, std::size_t at) {
+    std::size_t begin = at;
+    while (begin > 0 && isAddressChar(text[begin - 1])) --begin;
+    return text.substr(begin, at - begin);
+}
+std::string_view domainOf(std::string_view text, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && isAddressChar(text[end])) ++end;
+    return text.substr(at + 1, end - at - 1);
+}
+
+std::size_t commonPrefix(std::string_view a, std::string_view b) {
+    return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                                    a.begin());
+}
+std::size_t commonSuffix(std::string_view a, std::string_view b) {
+    return static_cast<std::size_t>(
+        std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin());
+}
+
+// The character of a local part at a depth read backwards from the "@".
+char fromEnd(std::string_view local, std::size_t depth) {
+    return local[local.size() - 1 - depth];
+}
+
+}  // namespace
+
+void AddressTries::clear() {
+    edges_.clear();
+    domainNames_.clear();
+    domains_ = {};
+    domainNodes_.assign(1, DomainNode{});
+    addresses_ = {};
+    groups_ = {};
+    localNodes_ = 0;
+}
+
+void AddressTries::add(std::string_view text, std::size_t at) {
+    const std::string_view local = localOf(text, at);
+    const std::string_view name = domainOf(text, at);
+    if (local.empty() || name.empty()) return;  // no piece with two sides lies in it
+    std::uint32_t domain = findDomain(text, name);
+    if (domain == kNone) domain = addDomain(text, at, name);
+    const auto at32 = static_cast<std::uint32_t>(at);
+    addLocal(text, domains_[domain].localRoot, local, at32);
+    for (std::uint32_t g = domains_[domain].firstGroup; g != kNone; g = groups_[g].next) {
+        addLocal(text, groups_[g].root, local, at32);
+    }
+    // Kept for the prefix tries made later.
+    const auto index = static_cast<std::uint32_t>(addresses_.size());
+    addresses_.push_back({at32, kNone});
+    Domain& owner = domains_[domain];
+    if (owner.lastAddress == kNone) {
+        owner.firstAddress = index;
+    } else {
+        addresses_[owner.lastAddress].next = index;
+    }
+    owner.lastAddress = index;
+}
+
+bool AddressTries::contains(std::string_view text, std::string_view left,
+                            std::string_view right) {
+    const std::uint32_t domain = findDomain(text, right);
+    if (domain != kNone) {
+        const std::uint32_t node = domains_[domain].node;
+        if (node == kNone) return inLocals(text, domains_[domain].localRoot, left);
+        return inDomains(text, node, left);
+    }
+    // Not a domain itself: the domains that begin with it, by the domain trie.
+    std::uint32_t node = 0;
+    for (const char c : right) {
+        const EdgeTable::Cell* cell = edges_.find(domainKey(node, c));
+        if (cell == nullptr) return false;
+        if (cell->tag == kLeaf) {
+            const Domain& only = domains_[cell->value];
+            return only.size >= right.size() &&
+                   text.compare(only.at + 1, right.size(), right) == 0 &&
+                   inLocals(text, only.localRoot, left);
+        }
+        node = cell->value;
+    }
+    return inDomains(text, node, left);
+}
+
+// Whether left is a suffix of a local part of a domain that begins with the node's path.
+bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::string_view left) {
+    const DomainNode& below = domainNodes_[node];
+    if (below.count <= kFewDomains) {
+        return std::any_of(below.few, below.few + below.count, [&](std::uint32_t domain) {
+            return inLocals(text, domains_[domain].localRoot, left);
+        });
+    }
+    if (below.prefixRoot == kNone) makePrefixTrie(text, node);
+    return inLocals(text, domainNodes_[node].prefixRoot, left);
+}
+
+// Whether left is a suffix of one of the local parts in the trie at root.
+bool AddressTries::inLocals(std::string_view text, std::uint32_t root,
+                            std::string_view left) const {
+    std::uint32_t node = root;
+    for (std::size_t depth = 0; depth < left.size(); ++depth) {
+        const EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
+        if (cell == nullptr) return false;
+        if (cell->tag == kLeaf) {
+            // The one local part this far down: the rest is read in the text. A shorter one
+            // fails on the character before it, which is not an address character.
+            const std::size_t at = cell->value;
+            return at >= left.size() && text.compare(at - left.size(), left.size(), left) == 0;
+        }
+        node = cell->value;
+    }
+    return true;
+}
+
+// Files the local parts of every domain below the node in a trie of their own, and has those
+// domains file their later addresses there too.
+void AddressTries::makePrefixTrie(std::string_view text, std::uint32_t node) {
+    const std::uint32_t root = localNodes_++;
+    domainNodes_[node].prefixRoot = root;
+    std::vector<std::uint32_t> pending{node};
+    const auto take = [&](std::uint32_t domain) {
+        joinGroup(domain, root);
+        for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
+            const std::uint32_t at = addresses_[a].at;
+            addLocal(text, root, localOf(text, at), at);
+        }
+    };
+    while (!pending.empty()) {
+        const DomainNode current = domainNodes_[pending.back()];
+        pending.pop_back();
+        if (current.ending != kNone) take(current.ending);
+        for (std::uint32_t child = current.firstChild; child != kNone;) {
+            if ((child & kLeafBit) != 0) {
+                const std::uint32_t domain = child & ~kLeafBit;
+                take(domain);
+                child = domains_[domain].sibling;
+            } else {
+                pending.push_back(child);
+                child = domainNodes_[child].sibling;
+            }
+        }
+    }
+}
+
+void AddressTries::joinGroup(std::uint32_t domain, std::uint32_t root) {
+    groups_.push_back({root, domains_[domain].firstGroup});
+    domains_[domain].firstGroup = static_cast<std::uint32_t>(groups_.size() - 1);
+}
+
+std::uint32_t AddressTries::findDomain(std::string_view text, std::string_view name) const {
+    std::uint32_t found = kNone;
+    domainNames_.anyOf(nameKey(name), [&](const EdgeTable::Cell& cell) {
+        const Domain& domain = domains_[cell.value];
+        if (domain.size != name.size() || text.compare(domain.at + 1, domain.size, name) != 0) {
+            return false;
+        }
+        found = cell.value;
+        return true;
+    });
+    return found;
+}
+
+std::uint32_t AddressTries::newDomainNode(std::uint32_t first) {
+    DomainNode node;
+    node.count = 1;
+    node.few[0] = first;
+    domainNodes_.push_back(node);
+    return static_cast<std::uint32_t>(domainNodes_.size() - 1);
+}
+
+void AddressTries::countIn(std::uint32_t node, std::uint32_t domain) {
+    DomainNode& counted = domainNodes_[node];
+    if (counted.count < kFewDomains) counted.few[counted.count] = domain;
+    ++counted.count;
+}
+
+// Where the parent's child list holds child.
+std::uint32_t& AddressTries::childSlot(std::uint32_t parent, std::uint32_t child) {
+    std::uint32_t* slot = &domainNodes_[parent].firstChild;
+    while (*slot != child) {
+        slot = (*slot & kLeafBit) != 0 ? &domains_[*slot & ~kLeafBit].sibling
+                                       : &domainNodes_[*slot].sibling;
+    }
+    return *slot;
+}
+
+// Files a new domain in the domain trie, counting it in every node on its path, and in the
+// prefix tries made on it.
+std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
+                                      std::string_view name) {
+    const auto added = static_cast<std::uint32_t>(domains_.size());
+    Domain domain{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name.size()),
+                  localNodes_++};
+    domains_.push_back(domain);
+    domainNames_.insert(nameKey(name), added, 0);
+    std::uint32_t node = 0;
+    for (std::size_t depth = 0;; ++depth) {
+        countIn(node, added);
+        if (domainNodes_[node].prefixRoot != kNone) joinGroup(added, domainNodes_[node].prefixRoot);
+        if (depth == name.size()) {
+            domainNodes_[node].ending = added;
+            domains_[added].node = node;
+            return added;
+        }
+        EdgeTable::Cell* cell = edges_.find(domainKey(node, name[depth]));
+        if (cell == nullptr) {
+            edges_.insert(domainKey(node, name[depth]), added, kLeaf);
+            domains_[added].sibling = domainNodes_[node].firstChild;
+            domainNodes_[node].firstChild = added | kLeafBit;
+            return added;
+        }
+        if (cell->tag == kInner) {
+            node = cell->value;
+            continue;
+        }
+        // The leaf's domain and this one share a path: it becomes a chain of nodes down to
+        // where they part, which the walk then goes on along.
+        const std::uint32_t other = cell->value;
+        const std::string_view otherName =
+            text.substr(domains_[other].at + 1, domains_[other].size);
+        const std::size_t shared = commonPrefix(otherName, name);
+        const std::uint32_t first = newDomainNode(other);
+        cell->value = first;
+        cell->tag = kInner;
+        std::uint32_t& slot = childSlot(node, other | kLeafBit);
+        slot = first;
+        domainNodes_[first].sibling = domains_[other].sibling;
+        domains_[other].sibling = kNone;
+        std::uint32_t chain = first;
+        for (std::size_t d = depth + 1; d < shared; ++d) {
+            const std::uint32_t next = newDomainNode(other);
+            edges_.insert(domainKey(chain, otherName[d]), next, kInner);
+            domainNodes_[chain].firstChild = next;
+            chain = next;
+        }
+        if (otherName.size() == shared) {
+            domainNodes_[chain].ending = other;
+            domains_[other].node = chain;
+        } else {
+            edges_.insert(domainKey(chain, otherName[shared]), other, kLeaf);
+            domainNodes_[chain].firstChild = other | kLeafBit;
+        }
+        node = first;
+    }
+}
+
+// Files a local part in the trie at root, read backwards, so that every suffix of it has a
+// path.
+void AddressTries::addLocal(std::string_view text, std::uint32_t root, std::string_view local,
+                            std::uint32_t at) {
+    std::uint32_t node = root;
+    for (std::size_t depth = 0; depth < local.size(); ++depth) {
+        EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
+        if (cell == nullptr) {
+            edges_.insert(localKey(node, fromEnd(local, depth)), at, kLeaf);
+            return;
+        }
+        if (cell->tag == kInner) {
+            node = cell->value;
+            continue;
+        }
+        const std::uint32_t ownerAt = cell->value;
+        const std::string_view owner = localOf(text, ownerAt);
+        const std::size_t shared = commonSuffix(owner, local);
+        if (shared == local.size()) return;  // a suffix of the owner's: nothing new
+        if (shared == owner.size()) {        // the owner's is a suffix of this one
+            cell->value = at;
+            return;
+        }
+        // The two part further down: a chain of nodes to there, then a leaf for each.
+        std::uint32_t chain = localNodes_++;
+        cell->value = chain;
+        cell->tag = kInner;
+        for (std::size_t d = depth + 1; d < shared; ++d) {
+            const std::uint32_t next = localNodes_++;
+            edges_.insert(localKey(chain, fromEnd(local, d)), next, kInner);
+            chain = next;
+        }
+        edges_.insert(localKey(chain, fromEnd(owner, shared)), ownerAt, kLeaf);
+        edges_.insert(localKey(chain, fromEnd(local, shared)), at, kLeaf);
+        return;
+    }
+    // Every suffix of it is shared by two or more already.
+}
+
+}  // namespace quarnel

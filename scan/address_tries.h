@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "scan/edge_table.h"
+
+namespace quarnel {
+
+// Answers "does L@R occur in one of the filed addresses?", that is: is there an address X@Y
+// with L a suffix of X and R a prefix of Y, in a few table lookups for an ordinary address.
+//
+// Example. After "ann.lee@mail.example" and "lee@web.de", the piece "e@mail" occurs (in the
+// first), "lee@web.de" occurs (it is the second), "nlee@web" does not.
+//
+// Two kinds of trie, both kept as edges (parent node, character) -> child in one hash table:
+// - the domains, read forwards. A node knows how many domains lie below it and, while they
+//   are few, which. So R names the domains that begin with it: usually one, its own.
+// - per domain, its local parts read backwards from the "@". L is a suffix of one of them
+//   exactly when its path exists.
+// A path stops at the first node only one string passes through: that leaf names the string
+// (an offset into the text), and the rest is compared there. So a trie holds about one leaf
+// per string, plus a node per character that two strings share beyond where they part from
+// all others. Every answer is checked against the text or follows from exact edges; no
+// hash is trusted alone.
+//
+// A right side that begins more than kFewDomains domains (a cut domain like "quantum" before
+// "quantum.com", "quantumsoft.de" ...) is answered by a local-part trie of all the domains
+// below its node, made the first time it is asked for and kept up to date from then on.
+class AddressTries {
+public:
+    static constexpr std::size_t kFewDomains = 4;
+
+    AddressTries() { clear(); }
+
+    void clear();
+
+    // Files the address whose "@" is at text[at]: the run of address characters around it,
+    // with no other "@". Offsets must fit in 32 bits.
+    void add(std::string_view text, std::size_t at);
+
+    // Whether some filed address holds left "@" right. Neither side may be empty, hold "@"
+    // or a character outside the address characters.
+    // Making a prefix trie changes the tables, never what they answer.
+    bool contains(std::string_view text, std::string_view left, std::string_view right);
+
+    std::size_t bytes() const {
+        return edges_.bytes() + domainNames_.bytes() + domains_.capacity() * sizeof(Domain) +
+               domainNodes_.capacity() * sizeof(DomainNode) +
+               addresses_.capacity() * sizeof(Address) + groups_.capacity() * sizeof(Group);
+    }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // A child in the domain trie: a node, or with kLeafBit a domain alone on its path.
+    static constexpr std::uint32_t kLeafBit = 0x80000000u;
+
+    struct Domain {
+        std::uint32_t at;                  // the "@" of its first address
+        std::uint32_t size;                // characters after the "@"
+        std::uint32_t localRoot;           // root of its local parts' trie
+        std::uint32_t node = kNone;        // the domain trie node it ends at, or kNone
+        std::uint32_t sibling = kNone;     // next child of its parent while a leaf
+        std::uint32_t firstAddress = kNone;
+        std::uint32_t lastAddress = kNone;
+        std::uint32_t firstGroup = kNone;  // the prefix tries it is in
+    };
+    struct DomainNode {
+        std::uint32_t count = 0;              // domains that begin with its path
+        std::uint32_t few[kFewDomains] = {};  // the first of them
+        std::uint32_t ending = kNone;         // the domain that ends here
+        std::uint32_t firstChild = kNone;
+        std::uint32_t sibling = kNone;
+        std::uint32_t prefixRoot = kNone;     // its prefix trie, once made
+    };
+    struct Address {
+        std::uint32_t at;
+        std::uint32_t next;  // in its domain
+    };
+    struct Group {
+        std::uint32_t root;  // a prefix trie's root
+        std::uint32_t next;  // the domain's next one
+    };
+
+    std::uint32_t findDomain(std::string_view text, std::string_view name) const;
+    std::uint32_t addDomain(std::string_view text, std::size_t at, std::string_view name);
+    std::uint32_t newDomainNode(std::uint32_t first);
+    void countIn(std::uint32_t node, std::uint32_t domain);
+    std::uint32_t& childSlot(std::uint32_t parent, std::uint32_t child);
+    void joinGroup(std::uint32_t domain, std::uint32_t root);
+    bool inLocals(std::string_view text, std::uint32_t root, std::string_view left) const;
+    bool inDomains(std::string_view text, std::uint32_t node, std::string_view left);
+    void makePrefixTrie(std::string_view text, std::uint32_t node);
+    void addLocal(std::string_view text, std::uint32_t root, std::string_view local,
+                  std::uint32_t at);
+
+    EdgeTable edges_;
+    EdgeTable domainNames_;  // hash of a whole domain -> its index, for the usual lookup
+    std::vector<Domain> domains_;
+    std::vector<DomainNode> domainNodes_;  // [0] is the root
+    std::vector<Address> addresses_;
+    std::vector<Group> groups_;
+    std::uint32_t localNodes_ = 0;
+};
+
+}  // namespace quarnel
