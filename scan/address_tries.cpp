@@ -1,6 +1,8 @@
 #include "scan/address_tries.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "scan/address_chars.h"
 
@@ -10,19 +12,31 @@ namespace {
 constexpr std::uint32_t kInner = 0;  // tags of an edge's child
 constexpr std::uint32_t kLeaf = 1;
 
-// Edge keys: the parent node and the character, in two spaces that never meet.
+// Edge keys: the parent node and the character, in two spaces that never meet, and never
+// zero, which marks an empty cell.
 std::uint64_t localKey(std::uint32_t node, char c) {
-    return (std::uint64_t{1} << 63) | (std::uint64_t{node} << 8) | static_cast<unsigned char>(c);
+    return (std::uint64_t{1} << 40) | (std::uint64_t{node} << 8) | static_cast<unsigned char>(c);
 }
 std::uint64_t domainKey(std::uint32_t node, char c) {
-    return (std::uint64_t{1} << 62) | (std::uint64_t{node} << 8) | static_cast<unsigned char>(c);
+    return (std::uint64_t{2} << 40) | (std::uint64_t{node} << 8) | static_cast<unsigned char>(c);
 }
 
-// A domain's name hashed whole; never zero, which marks an empty cell.
+// A domain's name hashed whole, to the table's key width; never zero.
+// Eight bytes a step: names are hashed once or twice per address.
 std::uint64_t nameKey(std::string_view name) {
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
-    return hash | 1;
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + i, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, name.data() + i, name.size() - i);
+    hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 29;
+    return (hash & EdgeTable::kKeyMask) | 1;
 }
 
 std::string_view localOf(std::string_view text, std::size_t at) {
@@ -66,12 +80,15 @@ void AddressTries::add(std::string_view text, std::size_t at) {
     const std::string_view local = localOf(text, at);
     const std::string_view name = domainOf(text, at);
     if (local.empty() || name.empty()) return;  // no piece with two sides lies in it
-    std::uint32_t domain = findDomain(text, name);
+    const bool asked = last_.valid && last_.right == name && last_.left == local;
+    last_.valid = false;
+    std::uint32_t domain = asked ? last_.domain : findDomain(text, name);
     if (domain == kNone) domain = addDomain(text, at, name);
     const auto at32 = static_cast<std::uint32_t>(at);
-    addLocal(text, domains_[domain].localRoot, local, at32);
+    const Stop fromRoot{domains_[domain].localRoot, 0};
+    addLocal(text, asked && last_.stop.node != kNone ? last_.stop : fromRoot, local, at32);
     for (std::uint32_t g = domains_[domain].firstGroup; g != kNone; g = groups_[g].next) {
-        addLocal(text, groups_[g].root, local, at32);
+        addLocal(text, {groups_[g].root, 0}, local, at32);
     }
     // Kept for the prefix tries made later.
     const auto index = static_cast<std::uint32_t>(addresses_.size());
@@ -85,20 +102,29 @@ void AddressTries::add(std::string_view text, std::size_t at) {
     owner.lastAddress = index;
 }
 
-bool AddressTries::contains(std::string_view text, std::string_view left,
-                            std::string_view right) {
+bool AddressTries::contains(std::string_view text, std::string_view left, std::string_view right) {
+    last_.valid = false;
     const std::uint32_t domain = findDomain(text, right);
     if (domain != kNone) {
         const std::uint32_t node = domains_[domain].node;
-        if (node == kNone) return inLocals(text, domains_[domain].localRoot, left);
-        return inDomains(text, node, left);
+        Stop stop;
+        const bool found = node == kNone ? inLocals(text, domains_[domain].localRoot, left, &stop)
+                                         : inDomains(text, node, left);
+        if (!found) {
+            last_.left.assign(left);
+            last_.right.assign(right);
+            last_.domain = domain;
+            last_.stop = stop;
+            last_.valid = true;
+        }
+        return found;
     }
     // Not a domain itself: the domains that begin with it, by the domain trie.
     std::uint32_t node = 0;
     for (const char c : right) {
         const EdgeTable::Cell* cell = edges_.find(domainKey(node, c));
         if (cell == nullptr) return false;
-        if (cell->tag == kLeaf) {
+        if (cell->tag() == kLeaf) {
             const Domain& only = domains_[cell->value];
             return only.size >= right.size() &&
                    text.compare(only.at + 1, right.size(), right) == 0 &&
@@ -122,13 +148,14 @@ bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::str
 }
 
 // Whether left is a suffix of one of the local parts in the trie at root.
-bool AddressTries::inLocals(std::string_view text, std::uint32_t root,
-                            std::string_view left) const {
+bool AddressTries::inLocals(std::string_view text, std::uint32_t root, std::string_view left,
+                            Stop* stop) const {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < left.size(); ++depth) {
         const EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
+        if (stop != nullptr) *stop = {node, depth};
         if (cell == nullptr) return false;
-        if (cell->tag == kLeaf) {
+        if (cell->tag() == kLeaf) {
             // The one local part this far down: the rest is read in the text. A shorter one
             // fails on the character before it, which is not an address character.
             const std::size_t at = cell->value;
@@ -149,7 +176,7 @@ void AddressTries::makePrefixTrie(std::string_view text, std::uint32_t node) {
         joinGroup(domain, root);
         for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
             const std::uint32_t at = addresses_[a].at;
-            addLocal(text, root, localOf(text, at), at);
+            addLocal(text, {root, 0}, localOf(text, at), at);
         }
     };
     while (!pending.empty()) {
@@ -236,7 +263,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
             domainNodes_[node].firstChild = added | kLeafBit;
             return added;
         }
-        if (cell->tag == kInner) {
+        if (cell->tag() == kInner) {
             node = cell->value;
             continue;
         }
@@ -248,7 +275,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
         const std::size_t shared = commonPrefix(otherName, name);
         const std::uint32_t first = newDomainNode(other);
         cell->value = first;
-        cell->tag = kInner;
+        cell->setTag(kInner);
         std::uint32_t& slot = childSlot(node, other | kLeafBit);
         slot = first;
         domainNodes_[first].sibling = domains_[other].sibling;
@@ -271,18 +298,18 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
     }
 }
 
-// Files a local part in the trie at root, read backwards, so that every suffix of it has a
-// path.
-void AddressTries::addLocal(std::string_view text, std::uint32_t root, std::string_view local,
+// Files a local part in a trie, read backwards from the node from, which its first
+// from.depth characters lead to, so that every suffix of it has a path.
+void AddressTries::addLocal(std::string_view text, Stop from, std::string_view local,
                             std::uint32_t at) {
-    std::uint32_t node = root;
-    for (std::size_t depth = 0; depth < local.size(); ++depth) {
+    std::uint32_t node = from.node;
+    for (std::size_t depth = from.depth; depth < local.size(); ++depth) {
         EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
         if (cell == nullptr) {
             edges_.insert(localKey(node, fromEnd(local, depth)), at, kLeaf);
             return;
         }
-        if (cell->tag == kInner) {
+        if (cell->tag() == kInner) {
             node = cell->value;
             continue;
         }
@@ -297,7 +324,7 @@ void AddressTries::addLocal(std::string_view text, std::uint32_t root, std::stri
         // The two part further down: a chain of nodes to there, then a leaf for each.
         std::uint32_t chain = localNodes_++;
         cell->value = chain;
-        cell->tag = kInner;
+        cell->setTag(kInner);
         for (std::size_t d = depth + 1; d < shared; ++d) {
             const std::uint32_t next = localNodes_++;
             edges_.insert(localKey(chain, fromEnd(local, d)), next, kInner);

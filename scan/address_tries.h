@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "scan/edge_table.h"
 
@@ -47,9 +48,9 @@ public:
     bool contains(std::string_view text, std::string_view left, std::string_view right);
 
     std::size_t bytes() const {
-        return edges_.bytes() + domainNames_.bytes() + domains_.capacity() * sizeof(Domain) +
-               domainNodes_.capacity() * sizeof(DomainNode) +
-               addresses_.capacity() * sizeof(Address) + groups_.capacity() * sizeof(Group);
+        return edges_.bytes() + domainNames_.bytes() + domains_.size() * sizeof(Domain) +
+               domainNodes_.size() * sizeof(DomainNode) + addresses_.size() * sizeof(Address) +
+               groups_.size() * sizeof(Group);
     }
 
 private:
@@ -58,11 +59,11 @@ private:
     static constexpr std::uint32_t kLeafBit = 0x80000000u;
 
     struct Domain {
-        std::uint32_t at;                  // the "@" of its first address
-        std::uint32_t size;                // characters after the "@"
-        std::uint32_t localRoot;           // root of its local parts' trie
-        std::uint32_t node = kNone;        // the domain trie node it ends at, or kNone
-        std::uint32_t sibling = kNone;     // next child of its parent while a leaf
+        std::uint32_t at;               // the "@" of its first address
+        std::uint32_t size;             // characters after the "@"
+        std::uint32_t localRoot;        // root of its local parts' trie
+        std::uint32_t node = kNone;     // the domain trie node it ends at, or kNone
+        std::uint32_t sibling = kNone;  // next child of its parent while a leaf
         std::uint32_t firstAddress = kNone;
         std::uint32_t lastAddress = kNone;
         std::uint32_t firstGroup = kNone;  // the prefix tries it is in
@@ -73,7 +74,7 @@ private:
         std::uint32_t ending = kNone;         // the domain that ends here
         std::uint32_t firstChild = kNone;
         std::uint32_t sibling = kNone;
-        std::uint32_t prefixRoot = kNone;     // its prefix trie, once made
+        std::uint32_t prefixRoot = kNone;  // its prefix trie, once made
     };
     struct Address {
         std::uint32_t at;
@@ -83,6 +84,20 @@ private:
         std::uint32_t root;  // a prefix trie's root
         std::uint32_t next;  // the domain's next one
     };
+    // Where a walk down a local-part trie stopped.
+    struct Stop {
+        std::uint32_t node = kNone;
+        std::size_t depth = 0;
+    };
+    // The piece last answered "no" and where its walk stopped: an accepted address is filed
+    // right after it was asked for, and need not be looked up again.
+    struct LastAsked {
+        std::string left;
+        std::string right;
+        std::uint32_t domain = kNone;
+        Stop stop;
+        bool valid = false;
+    };
 
     std::uint32_t findDomain(std::string_view text, std::string_view name) const;
     std::uint32_t addDomain(std::string_view text, std::size_t at, std::string_view name);
@@ -90,19 +105,21 @@ private:
     void countIn(std::uint32_t node, std::uint32_t domain);
     std::uint32_t& childSlot(std::uint32_t parent, std::uint32_t child);
     void joinGroup(std::uint32_t domain, std::uint32_t root);
-    bool inLocals(std::string_view text, std::uint32_t root, std::string_view left) const;
+    bool inLocals(std::string_view text, std::uint32_t root, std::string_view left,
+                  Stop* stop = nullptr) const;
     bool inDomains(std::string_view text, std::uint32_t node, std::string_view left);
     void makePrefixTrie(std::string_view text, std::uint32_t node);
-    void addLocal(std::string_view text, std::uint32_t root, std::string_view local,
-                  std::uint32_t at);
+    void addLocal(std::string_view text, Stop from, std::string_view local, std::uint32_t at);
 
     EdgeTable edges_;
     EdgeTable domainNames_;  // hash of a whole domain -> its index, for the usual lookup
-    std::vector<Domain> domains_;
-    std::vector<DomainNode> domainNodes_;  // [0] is the root
-    std::vector<Address> addresses_;
-    std::vector<Group> groups_;
+    // Deques, so that growing never copies what they hold at once.
+    std::deque<Domain> domains_;
+    std::deque<DomainNode> domainNodes_;  // [0] is the root
+    std::deque<Address> addresses_;
+    std::deque<Group> groups_;
     std::uint32_t localNodes_ = 0;
+    LastAsked last_;
 };
 
 }  // namespace quarnel

@@ -9,19 +9,31 @@
 
 namespace quarnel {
 
-// A hash table of 16-byte cells, each a non-zero 64-bit key with a 32-bit value and a 32-bit
-// tag. Keys may repeat: a user that files a key twice walks all its cells with forEach.
+// A hash table of 12-byte cells, each a non-zero 47-bit key with a 32-bit value and a 1-bit
+// tag. Keys may repeat: a user that files a key twice walks all its cells with anyOf.
 //
 // It never stops for long: the table is 1024 shards chosen by the key's hash, each an
-// open-addressing table of its own that doubles when it is three-quarters full, so a growth
-// step moves one shard, about a thousandth of the whole.
+// open-addressing table of its own that grows by half when it is three-quarters full, so a
+// growth step moves one shard, about a thousandth of the whole.
 class EdgeTable {
 public:
+    static constexpr int kKeyBits = 47;
+    static constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << kKeyBits) - 1;
+
     struct Cell {
-        std::uint64_t key;
+        std::uint32_t keyLow;
+        std::uint16_t keyHigh;  // and the tag in its top bit
+        std::uint16_t unused;
         std::uint32_t value;
-        std::uint32_t tag;
+
+        std::uint64_t key() const { return (std::uint64_t{keyHigh & 0x7FFFu} << 32) | keyLow; }
+        std::uint32_t tag() const { return keyHigh >> 15; }
+        void setTag(std::uint32_t tag) {
+            keyHigh = static_cast<std::uint16_t>((keyHigh & 0x7FFFu) | (tag << 15));
+        }
+        bool empty() const { return keyLow == 0 && (keyHigh & 0x7FFFu) == 0; }
     };
+    static_assert(sizeof(Cell) == 12);
 
     EdgeTable() = default;
 
@@ -34,19 +46,19 @@ public:
 
     std::size_t bytes() const {
         std::size_t total = 0;
-        for (const Shard& shard : shards_) total += (shard.mask == 0 ? 0 : shard.mask + 1);
+        for (const Shard& shard : shards_) total += shard.capacity;
         return total * sizeof(Cell);
     }
 
-    // The first cell filed under key, or null.
+    // The first cell filed under key (non-zero, at most kKeyBits bits), or null.
     Cell* find(std::uint64_t key) {
         const std::uint64_t hash = hashOf(key);
         Shard& shard = shards_[hash >> (64 - kShardBits)];
-        if (shard.mask == 0) return nullptr;
-        for (std::size_t i = hash & shard.mask;; i = (i + 1) & shard.mask) {
+        if (shard.capacity == 0) return nullptr;
+        for (std::size_t i = shard.home(hash);; i = shard.next(i)) {
             Cell& cell = shard.cells[i];
-            if (cell.key == key) return &cell;
-            if (cell.key == 0) return nullptr;
+            if (cell.key() == key) return &cell;
+            if (cell.empty()) return nullptr;
         }
     }
     const Cell* find(std::uint64_t key) const { return const_cast<EdgeTable*>(this)->find(key); }
@@ -56,11 +68,11 @@ public:
     bool anyOf(std::uint64_t key, Take&& take) const {
         const std::uint64_t hash = hashOf(key);
         const Shard& shard = shards_[hash >> (64 - kShardBits)];
-        if (shard.mask == 0) return false;
-        for (std::size_t i = hash & shard.mask;; i = (i + 1) & shard.mask) {
+        if (shard.capacity == 0) return false;
+        for (std::size_t i = shard.home(hash);; i = shard.next(i)) {
             const Cell& cell = shard.cells[i];
-            if (cell.key == 0) return false;
-            if (cell.key == key && take(cell)) return true;
+            if (cell.empty()) return false;
+            if (cell.key() == key && take(cell)) return true;
         }
     }
 
@@ -69,15 +81,17 @@ public:
     void insert(std::uint64_t key, std::uint32_t value, std::uint32_t tag) {
         const std::uint64_t hash = hashOf(key);
         Shard& shard = shards_[hash >> (64 - kShardBits)];
-        if ((shard.used + 1) * 4 > (shard.mask + 1) * 3) shard.grow();
-        shard.place({key, value, tag}, hash);
+        if ((shard.used + 1) * 4 > shard.capacity * 3) shard.grow();
+        Cell cell{static_cast<std::uint32_t>(key), static_cast<std::uint16_t>(key >> 32), 0, value};
+        cell.setTag(tag);
+        shard.place(cell, hash);
         ++size_;
     }
 
     void prefetch(std::uint64_t key) const {
         const std::uint64_t hash = hashOf(key);
         const Shard& shard = shards_[hash >> (64 - kShardBits)];
-        if (shard.mask != 0) quarnel::prefetch(&shard.cells[hash & shard.mask]);
+        if (shard.capacity != 0) quarnel::prefetch(&shard.cells[shard.home(hash)]);
     }
 
 private:
@@ -94,24 +108,28 @@ private:
 
     struct Shard {
         std::unique_ptr<Cell[]> cells;
-        std::size_t mask = 0;  // capacity - 1, or 0 before the first cell
+        std::size_t capacity = 0;
         std::size_t used = 0;
 
+        // The low half of the hash picks the home; the top bits picked the shard.
+        std::size_t home(std::uint64_t hash) const {
+            return static_cast<std::size_t>(((hash & 0xFFFFFFFFu) * capacity) >> 32);
+        }
+        std::size_t next(std::size_t i) const { return i + 1 == capacity ? 0 : i + 1; }
         void place(const Cell& cell, std::uint64_t hash) {
-            std::size_t i = hash & mask;
-            while (cells[i].key != 0) i = (i + 1) & mask;
+            std::size_t i = home(hash);
+            while (!cells[i].empty()) i = next(i);
             cells[i] = cell;
             ++used;
         }
         void grow() {
-            const std::size_t oldCapacity = mask == 0 ? 0 : mask + 1;
+            const std::size_t oldCapacity = capacity;
             std::unique_ptr<Cell[]> old = std::move(cells);
-            const std::size_t capacity = oldCapacity == 0 ? kFirstShardSize : oldCapacity * 2;
+            capacity = oldCapacity == 0 ? kFirstShardSize : oldCapacity + oldCapacity / 2;
             cells = std::make_unique<Cell[]>(capacity);  // all keys zero: empty
-            mask = capacity - 1;
             used = 0;
             for (std::size_t i = 0; i < oldCapacity; ++i) {
-                if (old[i].key != 0) place(old[i], hashOf(old[i].key));
+                if (!old[i].empty()) place(old[i], hashOf(old[i].key()));
             }
         }
     };

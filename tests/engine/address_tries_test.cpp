@@ -50,13 +50,19 @@ TEST(AddressTries, FindsSuffixAtPrefixPieces) {
         bool found;
     };
     for (const Case& c : {
-             Case{"e", "mail", true},          Case{"ann.lee", "mail.example", true},
-             Case{"lee", "web.de", true},      Case{"nlee", "web", true},
-             Case{"x.nlee", "web", true},      Case{"b", "web.de", true},  // in web.de.eu
-             Case{"nlee", "web.", false},      Case{"xnlee", "web", false},
-             Case{"Lee", "web", false},        Case{"e", "x", false},
+             Case{"e", "mail", true},
+             Case{"ann.lee", "mail.example", true},
+             Case{"lee", "web.de", true},
+             Case{"nlee", "web", true},
+             Case{"x.nlee", "web", true},
+             Case{"b", "web.de", true},  // in web.de.eu
+             Case{"nlee", "web.", false},
+             Case{"xnlee", "web", false},
+             Case{"Lee", "web", false},
+             Case{"e", "x", false},
              Case{"ann.lee", "mail.examplex", false},
-             Case{"y.x.nlee", "web", false},   Case{"bob", "web.de.eu.", false},
+             Case{"y.x.nlee", "web", false},
+             Case{"bob", "web.de.eu.", false},
          }) {
         EXPECT_EQ(list.contains(c.left, c.right), c.found) << c.left << "@" << c.right;
     }
@@ -112,8 +118,8 @@ void expectPlainAnswers(std::uint64_t seed, const std::string& letters, std::siz
     };
     const std::string shared[] = {"", "aab", std::string(30, 'a')};
     for (int round = 0; round < 600; ++round) {
-        const std::string address = word(1) + shared[number(0, 2)] + "@" +
-                                    shared[number(0, 2)] + word(1);
+        const std::string address =
+            word(1) + shared[number(0, 2)] + "@" + shared[number(0, 2)] + word(1);
         list.add(address);
         addresses.push_back(address);
         for (int ask = 0; ask < 4; ++ask) {
