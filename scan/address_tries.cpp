@@ -12,16 +12,15 @@ namespace {
 constexpr std::uint32_t kInner = 0;  // tags of an edge's child
 constexpr std::uint32_t kLeaf = 1;
 
-// Edge keys: the parent node and the character, in two spaces that never meet, and never
-// zero, which marks an empty cell.
+// Edge keys: the parent node and the (ASCII) character, in two spaces that never meet.
 std::uint64_t localKey(std::uint32_t node, char c) {
-    return (std::uint64_t{1} << 40) | (std::uint64_t{node} << 8) | static_cast<unsigned char>(c);
+    return (std::uint64_t{node} << 7) | static_cast<unsigned char>(c);
 }
 std::uint64_t domainKey(std::uint32_t node, char c) {
-    return (std::uint64_t{2} << 40) | (std::uint64_t{node} << 8) | static_cast<unsigned char>(c);
+    return (std::uint64_t{1} << 39) | (std::uint64_t{node} << 7) | static_cast<unsigned char>(c);
 }
 
-// A domain's name hashed whole, to the table's key width; never zero.
+// A domain's name hashed whole, to the table's key width.
 // Eight bytes a step: names are hashed once or twice per address.
 std::uint64_t nameKey(std::string_view name) {
     std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
@@ -36,7 +35,7 @@ std::uint64_t nameKey(std::string_view name) {
     std::memcpy(&rest, name.data() + i, name.size() - i);
     hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53ULL;
     hash ^= hash >> 29;
-    return (hash & EdgeTable::kKeyMask) | 1;
+    return hash & EdgeTable::kKeyMask;
 }
 
 std::string_view localOf(std::string_view text, std::size_t at) {
@@ -125,12 +124,12 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
         const EdgeTable::Cell* cell = edges_.find(domainKey(node, c));
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
-            const Domain& only = domains_[cell->value];
+            const Domain& only = domains_[cell->value()];
             return only.size >= right.size() &&
                    text.compare(only.at + 1, right.size(), right) == 0 &&
                    inLocals(text, only.localRoot, left);
         }
-        node = cell->value;
+        node = cell->value();
     }
     return inDomains(text, node, left);
 }
@@ -158,10 +157,10 @@ bool AddressTries::inLocals(std::string_view text, std::uint32_t root, std::stri
         if (cell->tag() == kLeaf) {
             // The one local part this far down: the rest is read in the text. A shorter one
             // fails on the character before it, which is not an address character.
-            const std::size_t at = cell->value;
+            const std::size_t at = cell->value();
             return at >= left.size() && text.compare(at - left.size(), left.size(), left) == 0;
         }
-        node = cell->value;
+        node = cell->value();
     }
     return true;
 }
@@ -204,11 +203,11 @@ void AddressTries::joinGroup(std::uint32_t domain, std::uint32_t root) {
 std::uint32_t AddressTries::findDomain(std::string_view text, std::string_view name) const {
     std::uint32_t found = kNone;
     domainNames_.anyOf(nameKey(name), [&](const EdgeTable::Cell& cell) {
-        const Domain& domain = domains_[cell.value];
+        const Domain& domain = domains_[cell.value()];
         if (domain.size != name.size() || text.compare(domain.at + 1, domain.size, name) != 0) {
             return false;
         }
-        found = cell.value;
+        found = cell.value();
         return true;
     });
     return found;
@@ -264,17 +263,17 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
             return added;
         }
         if (cell->tag() == kInner) {
-            node = cell->value;
+            node = cell->value();
             continue;
         }
         // The leaf's domain and this one share a path: it becomes a chain of nodes down to
         // where they part, which the walk then goes on along.
-        const std::uint32_t other = cell->value;
+        const std::uint32_t other = cell->value();
         const std::string_view otherName =
             text.substr(domains_[other].at + 1, domains_[other].size);
         const std::size_t shared = commonPrefix(otherName, name);
         const std::uint32_t first = newDomainNode(other);
-        cell->value = first;
+        cell->setValue(first);
         cell->setTag(kInner);
         std::uint32_t& slot = childSlot(node, other | kLeafBit);
         slot = first;
@@ -310,20 +309,20 @@ void AddressTries::addLocal(std::string_view text, Stop from, std::string_view l
             return;
         }
         if (cell->tag() == kInner) {
-            node = cell->value;
+            node = cell->value();
             continue;
         }
-        const std::uint32_t ownerAt = cell->value;
+        const std::uint32_t ownerAt = cell->value();
         const std::string_view owner = localOf(text, ownerAt);
         const std::size_t shared = commonSuffix(owner, local);
         if (shared == local.size()) return;  // a suffix of the owner's: nothing new
         if (shared == owner.size()) {        // the owner's is a suffix of this one
-            cell->value = at;
+            cell->setValue(at);
             return;
         }
         // The two part further down: a chain of nodes to there, then a leaf for each.
         std::uint32_t chain = localNodes_++;
-        cell->value = chain;
+        cell->setValue(chain);
         cell->setTag(kInner);
         for (std::size_t d = depth + 1; d < shared; ++d) {
             const std::uint32_t next = localNodes_++;

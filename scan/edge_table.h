@@ -9,31 +9,47 @@
 
 namespace quarnel {
 
-// A hash table of 12-byte cells, each a non-zero 47-bit key with a 32-bit value and a 1-bit
+// A hash table of 8-byte cells, each filed under a 40-bit key with a 32-bit value and a 1-bit
 // tag. Keys may repeat: a user that files a key twice walks all its cells with anyOf.
 //
-// It never stops for long: the table is 1024 shards chosen by the key's hash, each an
-// open-addressing table of its own that grows by half when it is three-quarters full, so a
-// growth step moves one shard, about a thousandth of the whole.
+// A cell does not hold its key, only part of its hash: the hash is a one-to-one mix of the 40
+// bits, whose top 10 bits choose the shard and whose other 30 are kept in the cell, so the
+// two together give back the key, and equal kept bits in one shard mean equal keys.
+//
+// It never stops for long: the table is 1024 shards, each an open-addressing table of its
+// own that grows by half when it is three-quarters full, so a growth step moves one shard,
+// about a thousandth of the whole.
 class EdgeTable {
 public:
-    static constexpr int kKeyBits = 47;
+    static constexpr int kKeyBits = 40;
     static constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << kKeyBits) - 1;
 
-    struct Cell {
-        std::uint32_t keyLow;
-        std::uint16_t keyHigh;  // and the tag in its top bit
-        std::uint16_t unused;
-        std::uint32_t value;
-
-        std::uint64_t key() const { return (std::uint64_t{keyHigh & 0x7FFFu} << 32) | keyLow; }
-        std::uint32_t tag() const { return keyHigh >> 15; }
-        void setTag(std::uint32_t tag) {
-            keyHigh = static_cast<std::uint16_t>((keyHigh & 0x7FFFu) | (tag << 15));
+    class Cell {
+    public:
+        std::uint32_t value() const { return static_cast<std::uint32_t>(bits_); }
+        std::uint32_t tag() const { return static_cast<std::uint32_t>(bits_ >> kTagShift) & 1; }
+        void setValue(std::uint32_t value) {
+            bits_ = (bits_ & ~std::uint64_t{0xFFFFFFFFu}) | value;
         }
-        bool empty() const { return keyLow == 0 && (keyHigh & 0x7FFFu) == 0; }
+        void setTag(std::uint32_t tag) {
+            bits_ =
+                (bits_ & ~(std::uint64_t{1} << kTagShift)) | (std::uint64_t{tag & 1} << kTagShift);
+        }
+
+    private:
+        friend class EdgeTable;
+        static constexpr int kKeptShift = 32;
+        static constexpr int kTagShift = 62;
+        static constexpr std::uint64_t kFilled = std::uint64_t{1} << 63;
+
+        bool empty() const { return bits_ == 0; }
+        std::uint32_t kept() const {
+            return static_cast<std::uint32_t>(bits_ >> kKeptShift) & kKeptMask;
+        }
+
+        std::uint64_t bits_ = 0;
     };
-    static_assert(sizeof(Cell) == 12);
+    static_assert(sizeof(Cell) == 8);
 
     EdgeTable() = default;
 
@@ -50,15 +66,16 @@ public:
         return total * sizeof(Cell);
     }
 
-    // The first cell filed under key (non-zero, at most kKeyBits bits), or null.
+    // The first cell filed under key (at most kKeyBits bits), or null.
     Cell* find(std::uint64_t key) {
-        const std::uint64_t hash = hashOf(key);
-        Shard& shard = shards_[hash >> (64 - kShardBits)];
+        const std::uint64_t hash = mix(key);
+        Shard& shard = shards_[hash >> kKeptBits];
         if (shard.capacity == 0) return nullptr;
-        for (std::size_t i = shard.home(hash);; i = shard.next(i)) {
+        const auto kept = static_cast<std::uint32_t>(hash & kKeptMask);
+        for (std::size_t i = shard.home(kept);; i = shard.next(i)) {
             Cell& cell = shard.cells[i];
-            if (cell.key() == key) return &cell;
             if (cell.empty()) return nullptr;
+            if (cell.kept() == kept) return &cell;
         }
     }
     const Cell* find(std::uint64_t key) const { return const_cast<EdgeTable*>(this)->find(key); }
@@ -66,44 +83,55 @@ public:
     // Calls take(cell) for every cell filed under key until it answers true.
     template <class Take>
     bool anyOf(std::uint64_t key, Take&& take) const {
-        const std::uint64_t hash = hashOf(key);
-        const Shard& shard = shards_[hash >> (64 - kShardBits)];
+        const std::uint64_t hash = mix(key);
+        const Shard& shard = shards_[hash >> kKeptBits];
         if (shard.capacity == 0) return false;
-        for (std::size_t i = shard.home(hash);; i = shard.next(i)) {
+        const auto kept = static_cast<std::uint32_t>(hash & kKeptMask);
+        for (std::size_t i = shard.home(kept);; i = shard.next(i)) {
             const Cell& cell = shard.cells[i];
             if (cell.empty()) return false;
-            if (cell.key() == key && take(cell)) return true;
+            if (cell.kept() == kept && take(cell)) return true;
         }
     }
 
-    // Files a new cell; cells filed earlier keep their places until their shard grows, so a
+    // Files a new cell. Cells filed earlier keep their places until their shard grows, so a
     // pointer from find stays good only until the next insert.
     void insert(std::uint64_t key, std::uint32_t value, std::uint32_t tag) {
-        const std::uint64_t hash = hashOf(key);
-        Shard& shard = shards_[hash >> (64 - kShardBits)];
+        const std::uint64_t hash = mix(key);
+        Shard& shard = shards_[hash >> kKeptBits];
         if ((shard.used + 1) * 4 > shard.capacity * 3) shard.grow();
-        Cell cell{static_cast<std::uint32_t>(key), static_cast<std::uint16_t>(key >> 32), 0, value};
+        Cell cell;
+        cell.bits_ = Cell::kFilled | ((hash & kKeptMask) << Cell::kKeptShift) | value;
         cell.setTag(tag);
-        shard.place(cell, hash);
+        shard.place(cell);
         ++size_;
     }
 
     void prefetch(std::uint64_t key) const {
-        const std::uint64_t hash = hashOf(key);
-        const Shard& shard = shards_[hash >> (64 - kShardBits)];
-        if (shard.capacity != 0) quarnel::prefetch(&shard.cells[shard.home(hash)]);
+        const std::uint64_t hash = mix(key);
+        const Shard& shard = shards_[hash >> kKeptBits];
+        if (shard.capacity != 0) {
+            quarnel::prefetch(
+                &shard.cells[shard.home(static_cast<std::uint32_t>(hash & kKeptMask))]);
+        }
     }
 
 private:
     static constexpr int kShardBits = 10;
+    static constexpr int kKeptBits = kKeyBits - kShardBits;
+    static constexpr std::uint32_t kKeptMask = (std::uint32_t{1} << kKeptBits) - 1;
     static constexpr std::size_t kFirstShardSize = 16;
 
-    static std::uint64_t hashOf(std::uint64_t key) {
-        key ^= key >> 33;
-        key *= 0xFF51AFD7ED558CCDULL;
-        key ^= key >> 33;
-        key *= 0xC4CEB9FE1A85EC53ULL;
-        return key ^ (key >> 33);
+    // One-to-one on 40 bits: each step (a shift-xor, a multiplication by an odd number modulo
+    // 2^40) can be undone.
+    static std::uint64_t mix(std::uint64_t key) {
+        key &= kKeyMask;
+        key ^= key >> 21;
+        key = (key * 0xD6E8FEB86659FD93ULL) & kKeyMask;
+        key ^= key >> 19;
+        key = (key * 0xFF51AFD7ED558CCDULL) & kKeyMask;
+        key ^= key >> 20;
+        return key;
     }
 
     struct Shard {
@@ -111,13 +139,12 @@ private:
         std::size_t capacity = 0;
         std::size_t used = 0;
 
-        // The low half of the hash picks the home; the top bits picked the shard.
-        std::size_t home(std::uint64_t hash) const {
-            return static_cast<std::size_t>(((hash & 0xFFFFFFFFu) * capacity) >> 32);
+        std::size_t home(std::uint32_t kept) const {
+            return static_cast<std::size_t>((std::uint64_t{kept} * capacity) >> kKeptBits);
         }
         std::size_t next(std::size_t i) const { return i + 1 == capacity ? 0 : i + 1; }
-        void place(const Cell& cell, std::uint64_t hash) {
-            std::size_t i = home(hash);
+        void place(const Cell& cell) {
+            std::size_t i = home(cell.kept());
             while (!cells[i].empty()) i = next(i);
             cells[i] = cell;
             ++used;
@@ -126,10 +153,10 @@ private:
             const std::size_t oldCapacity = capacity;
             std::unique_ptr<Cell[]> old = std::move(cells);
             capacity = oldCapacity == 0 ? kFirstShardSize : oldCapacity + oldCapacity / 2;
-            cells = std::make_unique<Cell[]>(capacity);  // all keys zero: empty
+            cells = std::make_unique<Cell[]>(capacity);  // all empty
             used = 0;
             for (std::size_t i = 0; i < oldCapacity; ++i) {
-                if (!old[i].empty()) place(old[i], hashOf(old[i].key()));
+                if (!old[i].empty()) place(old[i]);
             }
         }
     };
