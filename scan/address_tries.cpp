@@ -65,6 +65,24 @@ char fromEnd(std::string_view local, std::size_t depth) {
 
 }  // namespace
 
+void AddressTries::LastAsked::keep(std::string_view left, std::string_view right,
+                                   std::uint32_t asked, Stop at) {
+    valid = left.size() + right.size() <= kKept;
+    if (!valid) return;
+    std::memcpy(sides.data(), left.data(), left.size());
+    std::memcpy(sides.data() + left.size(), right.data(), right.size());
+    leftSize = left.size();
+    rightSize = right.size();
+    domain = asked;
+    stop = at;
+}
+
+bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right) const {
+    return valid && left.size() == leftSize && right.size() == rightSize &&
+           std::memcmp(sides.data(), left.data(), leftSize) == 0 &&
+           std::memcmp(sides.data() + leftSize, right.data(), rightSize) == 0;
+}
+
 void AddressTries::clear() {
     edges_.clear();
     domainNames_.clear();
@@ -73,13 +91,14 @@ void AddressTries::clear() {
     addresses_ = {};
     groups_ = {};
     localNodes_ = 0;
+    last_.valid = false;
 }
 
 void AddressTries::add(std::string_view text, std::size_t at) {
     const std::string_view local = localOf(text, at);
     const std::string_view name = domainOf(text, at);
     if (local.empty() || name.empty()) return;  // no piece with two sides lies in it
-    const bool asked = last_.valid && last_.right == name && last_.left == local;
+    const bool asked = last_.isOf(local, name);
     last_.valid = false;
     std::uint32_t domain = asked ? last_.domain : findDomain(text, name);
     if (domain == kNone) domain = addDomain(text, at, name);
@@ -109,13 +128,7 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
         Stop stop;
         const bool found = node == kNone ? inLocals(text, domains_[domain].localRoot, left, &stop)
                                          : inDomains(text, node, left);
-        if (!found) {
-            last_.left.assign(left);
-            last_.right.assign(right);
-            last_.domain = domain;
-            last_.stop = stop;
-            last_.valid = true;
-        }
+        if (!found) last_.keep(left, right, domain, stop);
         return found;
     }
     // Not a domain itself: the domains that begin with it, by the domain trie.

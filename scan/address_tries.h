@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <string_view>
 
 #include "scan/edge_table.h"
@@ -47,6 +47,13 @@ public:
     // Making a prefix trie changes the tables, never what they answer.
     bool contains(std::string_view text, std::string_view left, std::string_view right);
 
+    // Whether node numbers are running out: from then on the caller must answer otherwise.
+    // Only a text of gigabytes of crafted addresses comes near.
+    bool full() const {
+        return localNodes_ > kNodeLimit || domainNodes_.size() > (kLeafBit >> 1) ||
+               domains_.size() > (kLeafBit >> 1);
+    }
+
     std::size_t bytes() const {
         return edges_.bytes() + domainNames_.bytes() + domains_.size() * sizeof(Domain) +
                domainNodes_.size() * sizeof(DomainNode) + addresses_.size() * sizeof(Address) +
@@ -57,6 +64,8 @@ private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     // A child in the domain trie: a node, or with kLeafBit a domain alone on its path.
     static constexpr std::uint32_t kLeafBit = 0x80000000u;
+    // Local-part node numbers stay below this, with room for one address's nodes beyond it.
+    static constexpr std::uint32_t kNodeLimit = 0xF0000000u;
 
     struct Domain {
         std::uint32_t at;               // the "@" of its first address
@@ -92,11 +101,17 @@ private:
     // The piece last answered "no" and where its walk stopped: an accepted address is filed
     // right after it was asked for, and need not be looked up again.
     struct LastAsked {
-        std::string left;
-        std::string right;
+        static constexpr std::size_t kKept = 256;  // longer pieces are looked up again
+
+        std::array<char, kKept> sides;  // left, then right
+        std::size_t leftSize = 0;
+        std::size_t rightSize = 0;
         std::uint32_t domain = kNone;
         Stop stop;
         bool valid = false;
+
+        void keep(std::string_view left, std::string_view right, std::uint32_t asked, Stop at);
+        bool isOf(std::string_view left, std::string_view right) const;
     };
 
     std::uint32_t findDomain(std::string_view text, std::string_view name) const;

@@ -116,6 +116,7 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
         return;
     }
     addresses_.add(text_.view(), begin + at);
+    if (addresses_.full()) indexUsable_ = false;
 }
 
 bool ResultsText::containsWithoutAt(std::string_view piece) const {

@@ -28,6 +28,10 @@ public:
     bool contains(const std::string& left, const std::string& right) {
         return tries_.contains(text_, left, right);
     }
+    void clear() {
+        text_.clear();
+        tries_.clear();
+    }
     bool plainContains(const std::string& left, const std::string& right) const {
         return text_.find(left + "@" + right) != std::string::npos;
     }
@@ -98,6 +102,16 @@ TEST(AddressTries, AnAddressFiledTwiceOrInsideAnotherChangesNothing) {
     EXPECT_TRUE(list.contains("b", "x"));
     EXPECT_FALSE(list.contains("ya.b", "x.y"));
     EXPECT_FALSE(list.contains("xa.b", "x.y."));
+}
+
+TEST(AddressTries, AQuestionAskedBeforeAClearDoesNotSteerTheNextFiling) {
+    TriedList list;
+    for (const char* address : {"ab@x.y", "cb@x.y", "db@x.z", "eb@q"}) list.add(address);
+    EXPECT_FALSE(list.contains("fb", "x.y"));
+    list.clear();
+    list.add("fb@x.y");
+    EXPECT_TRUE(list.contains("b", "x.y"));
+    EXPECT_FALSE(list.contains("ab", "x.y"));
 }
 
 // Random lists over tiny alphabets, so that paths share long stretches and domains begin one
