@@ -1,0 +1,60 @@
+// The domain and local-part tries against a plain search of their text, over a tiny alphabet
+// so that paths share long stretches, domains begin one another and prefix tries are made.
+//
+// Input: lines ('\n'). Each line's bytes become characters of "ab.-x@ab" by their low three
+// bits; the first byte's top bit says whether the line is an address to file or a piece to
+// ask about. An address is asked about first and filed only when it is new, as a scan does;
+// a line that is not one "@" between two non-empty sides is passed over.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "scan/address_tries.h"
+
+namespace {
+
+bool askAndCompare(quarnel::AddressTries& tries, const std::string& text, std::string_view left,
+                   std::string_view right) {
+    const bool plain = text.find(std::string(left) + "@" + std::string(right)) != std::string::npos;
+    const bool answer = tries.contains(text, left, right);
+    if (answer != plain) {
+        std::fprintf(stderr, "MISMATCH: [%.*s@%.*s] in [%s]: plain %d\n",
+                     static_cast<int>(left.size()), left.data(), static_cast<int>(right.size()),
+                     right.data(), text.c_str(), plain);
+        std::abort();
+    }
+    return answer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 8192) return 0;
+    quarnel::AddressTries tries;
+    std::string text;
+    std::size_t pos = 0;
+    while (pos < size) {
+        std::size_t end = pos;
+        while (end < size && data[end] != '\n') ++end;
+        std::string line;
+        for (std::size_t i = pos; i < end; ++i) line += "ab.-x@ab"[data[i] & 7];
+        const bool isAddress = end > pos && (data[pos] & 0x80) != 0;
+        pos = end + 1;
+        const std::size_t at = line.find('@');
+        if (at == std::string::npos || at == 0 || at + 1 == line.size() ||
+            line.find('@', at + 1) != std::string::npos) {
+            continue;
+        }
+        const std::string_view left = std::string_view(line).substr(0, at);
+        const std::string_view right = std::string_view(line).substr(at + 1);
+        if (askAndCompare(tries, text, left, right) || !isAddress) continue;
+        if (!text.empty()) text += ',';
+        text += line;
+        tries.add(text, text.size() - line.size() + at);
+    }
+    return 0;
+}
