@@ -1,9 +1,9 @@
-// The index of pieces without "@" against a plain search, with blocks of a few bytes so that
-// every path (block filters, borders, overlap, tail, pieces longer than the overlap) is met.
+// The index of pieces of address characters against a plain search, with blocks of a few bytes so
+// that every path (block filters, borders, overlap, tail, pieces longer than the overlap) is met.
 //
 // Input: byte 0 picks the block sizes and the overlap; then a text of runs parted by ',' is
 // grown a line at a time ('\n' ends a line), and after each line the index files a budget
-// drawn from the line and is asked every piece of address characters without "@" cut from the
+// drawn from the line and is asked every piece of address characters cut from the
 // text near the line's end, and the same pieces with one character changed. The text may hold
 // any byte.
 
@@ -21,9 +21,10 @@
 namespace {
 
 void check(const quarnel::GramBlocks& blocks, std::string_view text, std::string_view piece) {
-    // The index is asked only pieces of address characters without "@".
-    const auto asked = [](char c) { return quarnel::isAddressChar(c) && c != '@'; };
-    if (piece.empty() || !std::all_of(piece.begin(), piece.end(), asked)) return;
+    // The index is asked only pieces of address characters.
+    if (piece.empty() || !std::all_of(piece.begin(), piece.end(), quarnel::isAddressChar)) {
+        return;
+    }
     const bool plain = text.find(piece) != std::string_view::npos;
     if (blocks.contains(text, piece) != plain) {
         std::fprintf(stderr, "MISMATCH: [%.*s] in [%.*s]: plain %d\n",

@@ -30,6 +30,15 @@ namespace quarnel {
 // A right side that begins more than kFewDomains domains (a cut domain like "quantum" before
 // "quantum.com", "quantumsoft.de" ...) is answered by a local-part trie of all the domains
 // below its node, made the first time it is asked for and kept up to date from then on.
+//
+// Bounds, in lookups and characters read. A piece: O(|R|) to hash R or walk the domain trie,
+// then for each of at most kFewDomains tries (or the one prefix trie) at most |L| lookups
+// and one comparison of at most |L| characters. An address X@Y: the same, plus reading the
+// local part of the leaf it parts from (O(|X|)), and the same again in each prefix trie its
+// domain is in (at most one per character of Y); a new domain walks O(|Y|) nodes. Making a
+// prefix trie reads every address below its node once. Space: one 8-byte cell per trie
+// edge (about 1.5 per address in real lists) at a load of a half to three quarters, 8 bytes
+// per address to find a domain's addresses again, and a few dozen bytes per domain.
 class AddressTries {
 public:
     static constexpr std::size_t kFewDomains = 4;
@@ -43,8 +52,8 @@ public:
     void add(std::string_view text, std::size_t at);
 
     // Whether some filed address holds left "@" right. Neither side may be empty, hold "@"
-    // or a character outside the address characters.
-    // Making a prefix trie changes the tables, never what they answer.
+    // or a character outside the address characters. Not const: it may make a prefix trie,
+    // which changes the tables but never what they answer.
     bool contains(std::string_view text, std::string_view left, std::string_view right);
 
     // Whether node numbers are running out: from then on the caller must answer otherwise.

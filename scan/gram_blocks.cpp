@@ -9,15 +9,15 @@
 namespace quarnel {
 namespace {
 
-// Grams are made of the address characters other than "@", numbered from 1; 0 is any other.
-constexpr std::uint32_t kSymbols = 66;
+// Grams are made of the address characters, numbered from 1; 0 is any other.
+constexpr std::uint32_t kSymbols = 67;
 constexpr std::array<std::uint8_t, 256> makeGramCodes() {
     std::array<std::uint8_t, 256> codes{};
     std::uint8_t next = 1;
     for (int c = 'A'; c <= 'Z'; ++c) codes[c] = next++;
     for (int c = 'a'; c <= 'z'; ++c) codes[c] = next++;
     for (int c = '0'; c <= '9'; ++c) codes[c] = next++;
-    for (char c : {'.', '-', '_'}) codes[static_cast<unsigned char>(c)] = next++;
+    for (char c : {'.', '-', '_', '@'}) codes[static_cast<unsigned char>(c)] = next++;
     return codes;
 }
 constexpr std::array<std::uint8_t, 256> kGramCodes = makeGramCodes();

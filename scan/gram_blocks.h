@@ -9,8 +9,9 @@
 
 namespace quarnel {
 
-// Answers "does this piece occur anywhere in the text?" for pieces of address characters
-// without "@", which may lie anywhere inside any address, in a few bits per text byte.
+// Answers "does this piece occur anywhere in the text?" for pieces of address characters, in
+// a few bits per text byte. It is asked the pieces the address tries cannot take: those
+// without "@", which may lie anywhere inside any address, and those that end at it.
 //
 // Example. In "ann.lee@mail.example,bob@web.de" the pieces "nn.le", "ail" and "web" occur,
 // "ann.bob" does not.
@@ -55,7 +56,7 @@ public:
     // cleared together with this index).
     void file(std::string_view text, std::size_t budget);
 
-    // Exactly text.find(piece) != npos for a non-empty piece of address characters without "@".
+    // Exactly text.find(piece) != npos for a non-empty piece of address characters.
     bool contains(std::string_view text, std::string_view piece) const;
 
     // Bytes of text searched so far by contains(): what pieces have cost beyond the filters.

@@ -19,12 +19,12 @@ TEST(GramBlocks, FindsPiecesInFiledBlocksAcrossTheirBordersAndInTheTail) {
     ASSERT_EQ(blocks.filedEnd(), 64u);
     ASSERT_GT(text.size(), 64u);
     for (const char* piece : {"ann.lee", "e", "ail.ex", "web.de", "k", "l_x", "host-1", "dave",
-                              "x.io", "erin.m", "q.net", "ample"}) {
+                              "x.io", "erin.m", "q.net", "ample", "lee@", "e@m", "k@web"}) {
         EXPECT_TRUE(blocks.contains(text, piece)) << piece;
     }
     // Each of these has every gram in the text, or lies across a separator.
-    for (const char* piece :
-         {"ann.bob", "web.dec", "Dave", "host-2", "eb.de.", "q.nett", "zz", "exampl.", "k.web"}) {
+    for (const char* piece : {"ann.bob", "web.dec", "Dave", "host-2", "eb.de.", "q.nett", "zz",
+                              "exampl.", "k.web", "ann@"}) {
         EXPECT_FALSE(blocks.contains(text, piece)) << piece;
     }
 }
@@ -50,7 +50,7 @@ TEST(GramBlocks, AnswersAsThePlainSearchWhileTheTextGrows) {
             const std::size_t begin = rng() % text.size();
             std::string piece = text.substr(begin, 1 + rng() % 40);
             if (rng() % 2 == 0) piece[rng() % piece.size()] = "ab.-1Z"[rng() % 6];
-            if (piece.find_first_of("@,") != std::string::npos) continue;
+            if (piece.find(',') != std::string::npos) continue;
             ASSERT_EQ(blocks.contains(text, piece), text.find(piece) != std::string::npos)
                 << piece << " in a text of " << text.size() << " bytes, blocks up to "
                 << largestBlock;

@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainsCase{"john.smith@example.com", "smith", true},
                       ContainsCase{"john.smith@example.com", "x@y", false},
                       ContainsCase{"john@ex,ample.com", "john@example", false},
+                      // pieces that end at the "@": a cut like "ann@.info" makes them
+                      ContainsCase{"ann@,bob.lee@web", "ann@", true},
+                      ContainsCase{"ann@,bob.lee@web", "lee@", true},
+                      ContainsCase{"ann@,bob.lee@web", "bob@", false},
+                      ContainsCase{"ann@,bob.lee@web", "x.ann@", false},
                       // texts the scan never makes: a run with two "@", a separator of letters
                       ContainsCase{"a@b@cdef.gh", "b@cdef", true},
                       ContainsCase{"ab@cdefXYgh@ijkl", "fXYgh@ij", true},
