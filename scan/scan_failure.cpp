@@ -8,27 +8,27 @@ namespace quarnel {
 namespace {
 
 struct Described {
-    int number;
+    Failure failure;
     std::string_view description;
 };
 
 constexpr std::array kDescriptions{
-    Described{failure::kOutOfMemory, "Out of memory"},
-    Described{failure::kSubscriptOutOfRange, "Subscript out of range"},
-    Described{failure::kInternalError, "Internal error"},
-    Described{failure::kBadFileName, "Bad file name or number"},
-    Described{failure::kFileNotFound, "File not found"},
-    Described{failure::kFileAlreadyOpen, "File already open"},
-    Described{failure::kDeviceIoError, "Device I/O error"},
-    Described{failure::kPermissionDenied, "Permission denied"},
-    Described{failure::kPathFileAccessError, "Path/File access error"},
-    Described{failure::kPathNotFound, "Path not found"},
+    Described{Failure::OutOfMemory, "Out of memory"},
+    Described{Failure::SubscriptOutOfRange, "Subscript out of range"},
+    Described{Failure::InternalError, "Internal error"},
+    Described{Failure::BadFileName, "Bad file name or number"},
+    Described{Failure::FileNotFound, "File not found"},
+    Described{Failure::FileAlreadyOpen, "File already open"},
+    Described{Failure::DeviceIoError, "Device I/O error"},
+    Described{Failure::PermissionDenied, "Permission denied"},
+    Described{Failure::PathFileAccessError, "Path/File access error"},
+    Described{Failure::PathNotFound, "Path not found"},
 };
 
 }  // namespace
 
-std::string failureDescription(int number) {
-    const auto found = std::ranges::find(kDescriptions, number, &Described::number);
+std::string failureDescription(Failure failure) {
+    const auto found = std::ranges::find(kDescriptions, failure, &Described::failure);
     return std::string(found == kDescriptions.end() ? "Unexpected error" : found->description);
 }
 

@@ -5,35 +5,38 @@
 
 namespace quarnel {
 
-// The failure numbers of a run, the classic ones users of such tools know.
-namespace failure {
-inline constexpr int kOutOfMemory = 7;
-inline constexpr int kSubscriptOutOfRange = 9;
-inline constexpr int kInternalError = 51;
-inline constexpr int kBadFileName = 52;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kFileAlreadyOpen = 55;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kPathFileAccessError = 75;
-inline constexpr int kPathNotFound = 76;
-}  // namespace failure
+// The failure numbers of a run, the classic ones users of such tools know. A failure's box
+// shows its description followed by the number.
+enum class Failure : int {
+    OutOfMemory = 7,
+    SubscriptOutOfRange = 9,
+    InternalError = 51,
+    BadFileName = 52,
+    FileNotFound = 53,
+    FileAlreadyOpen = 55,
+    DeviceIoError = 57,
+    PermissionDenied = 70,
+    PathFileAccessError = 75,
+    PathNotFound = 76,
+};
 
-// The description text that goes with a failure number.
-std::string failureDescription(int number);
+// The description text that goes with a failure.
+std::string failureDescription(Failure failure);
 
-// A failure of a run: a whole number and its description.
+// A failure of a run: its number and its description.
 class ScanFailure : public std::runtime_error {
 public:
-    explicit ScanFailure(int number) : ScanFailure(number, failureDescription(number)) {}
-    ScanFailure(int number, const std::string& description)
-        : std::runtime_error(description), number_(number) {}
+    explicit ScanFailure(Failure failure) : ScanFailure(failure, failureDescription(failure)) {}
+    ScanFailure(Failure failure, const std::string& description)
+        : std::runtime_error(description), failure_(failure) {}
 
-    int number() const { return number_; }
+    Failure failure() const { return failure_; }
+    // The number as the user reads it.
+    int number() const { return static_cast<int>(failure_); }
     std::string description() const { return what(); }
 
 private:
-    int number_;
+    Failure failure_;
 };
 
 }  // namespace quarnel

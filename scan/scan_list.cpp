@@ -15,7 +15,7 @@ std::string_view trimSpaces(std::string_view text) {
 }  // namespace
 
 const std::string& ScanList::entry(std::size_t i) const {
-    if (i == 0 || i > entries_.size()) throw ScanFailure(failure::kSubscriptOutOfRange);
+    if (i == 0 || i > entries_.size()) throw ScanFailure(Failure::SubscriptOutOfRange);
     return entries_[i - 1];
 }
 

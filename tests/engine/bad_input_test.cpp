@@ -97,7 +97,7 @@ protected:
         // Runs as root open everything, so "no access" is the opener's answer for the paths
         // in denied.
         slots.setOpener([this](const std::string& path) {
-            if (denied.count(path)) throw quarnel::ScanFailure(70);
+            if (denied.count(path)) throw quarnel::ScanFailure(quarnel::Failure::PermissionDenied);
             return quarnel::openFileSource(path);
         });
     }

@@ -204,7 +204,7 @@ TEST_F(FileSlotsTest, CallsBackAfterEveryBlockRead) {
 TEST_F(FileSlotsTest, OpensThroughTheOpenerItIsGiven) {
     FileSlots slots;
     slots.setOpener(
-        [](const std::string&) -> std::unique_ptr<quarnel::ByteSource> { throw ScanFailure(70); });
+        [](const std::string&) -> std::unique_ptr<quarnel::ByteSource> { throw ScanFailure(quarnel::Failure::PermissionDenied); });
     try {
         slots.open(FileSlots::kScanSlot, pathOf("two.txt"));
         FAIL() << "the opener was not used";

@@ -245,8 +245,8 @@ TEST_F(ScannerTest, FaultsWhileReadingGoThroughTheFailurePath) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"read error", 2, [] { throw quarnel::ScanFailure(57); }, "Device I/O error57"},
-        {"read error while counting", 1, [] { throw quarnel::ScanFailure(57); },
+        {"read error", 2, [] { throw quarnel::ScanFailure(quarnel::Failure::DeviceIoError); }, "Device I/O error57"},
+        {"read error while counting", 1, [] { throw quarnel::ScanFailure(quarnel::Failure::DeviceIoError); },
          "Device I/O error57"},
         {"out of memory", 2, [] { throw std::bad_alloc(); }, "Out of memory7"},
         {"unexpected exception", 2, [] { throw std::logic_error("bug"); }, "Internal error51"},
@@ -272,7 +272,7 @@ TEST_F(ScannerTest, FaultsWhileReadingGoThroughTheFailurePath) {
 
 TEST_F(ScannerTest, PermissionDeniedAtOpening) {
     slots.setOpener([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
-        throw quarnel::ScanFailure(70);
+        throw quarnel::ScanFailure(quarnel::Failure::PermissionDenied);
     });
     clickWith(fixture("one.txt"));
     EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls("Permission denied70"));
@@ -281,7 +281,7 @@ TEST_F(ScannerTest, PermissionDeniedAtOpening) {
 TEST_F(ScannerTest, RunAfterAFailedCountingPassStartsNormally) {
     slots.setOpener([](const std::string&) {
         return std::make_unique<MemorySource>("a\n", SIZE_MAX,
-                                              [] { throw quarnel::ScanFailure(57); });
+                                              [] { throw quarnel::ScanFailure(quarnel::Failure::DeviceIoError); });
     });
     clickWith("faulty.txt");
     ASSERT_EQ(surface.status, "Done ");

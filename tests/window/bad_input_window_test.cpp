@@ -159,7 +159,7 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults() {
     const std::string secret = dir_.filePath(QStringLiteral("secret.txt")).toStdString();
     int hugeOpens = 0;
     const ProgramOpener opener([&](const std::string& path) -> std::unique_ptr<ByteSource> {
-        if (path == secret) throw ScanFailure(failure::kPermissionDenied);
+        if (path == secret) throw ScanFailure(Failure::PermissionDenied);
         if (path == "huge.txt") return hugeLineSource(++hugeOpens == 2);
         return openFileSource(path);
     });
