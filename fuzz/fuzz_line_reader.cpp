@@ -24,9 +24,9 @@
 #include "scan/byte_source.h"
 #include "scan/line_reader.h"
 #include "scan/results_text.h"
-#include "tests/engine/recording_hooks.h"
-#include "tests/engine/reference_scan.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/recording_hooks.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 

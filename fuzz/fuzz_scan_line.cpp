@@ -23,8 +23,8 @@
 #include "scan/address_chars.h"
 #include "scan/address_recognition.h"
 #include "scan/results_text.h"
-#include "tests/engine/recording_hooks.h"
-#include "tests/engine/reference_scan.h"
+#include "tests/support/recording_hooks.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 

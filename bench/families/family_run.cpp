@@ -19,7 +19,7 @@
 #include "scan/address_recognition.h"
 #include "scan/results_text.h"
 #include "scan/scan_hooks.h"
-#include "tests/engine/reference_scan.h"
+#include "tests/support/reference_scan.h"
 
 namespace quarnel::bench {
 namespace {

@@ -17,11 +17,11 @@
 
 #include "scan/scan_failure.h"
 #include "scan/scanner.h"
-#include "tests/engine/folder_test.h"
-#include "tests/engine/idle_checks.h"
-#include "tests/engine/platform_paths.h"
-#include "tests/engine/recording_surface.h"
+#include "tests/support/folder_test.h"
+#include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/platform_paths.h"
+#include "tests/support/recording_surface.h"
 
 #if __has_include(<sys/stat.h>) && !defined(_WIN32)
 #include <sys/stat.h>

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "scan/address_recognition.h"
-#include "tests/engine/recording_hooks.h"
-#include "tests/engine/reference_scan.h"
+#include "tests/support/recording_hooks.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 

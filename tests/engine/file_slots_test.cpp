@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "scan/scan_failure.h"
-#include "tests/engine/folder_test.h"
-#include "tests/engine/platform_paths.h"
+#include "tests/support/folder_test.h"
+#include "tests/support/platform_paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -203,8 +203,9 @@ TEST_F(FileSlotsTest, CallsBackAfterEveryBlockRead) {
 
 TEST_F(FileSlotsTest, OpensThroughTheOpenerItIsGiven) {
     FileSlots slots;
-    slots.setOpener(
-        [](const std::string&) -> std::unique_ptr<quarnel::ByteSource> { throw ScanFailure(quarnel::Failure::PermissionDenied); });
+    slots.setOpener([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
+        throw ScanFailure(quarnel::Failure::PermissionDenied);
+    });
     try {
         slots.open(FileSlots::kScanSlot, pathOf("two.txt"));
         FAIL() << "the opener was not used";

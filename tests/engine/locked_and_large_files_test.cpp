@@ -13,8 +13,8 @@
 #include "scan/byte_source.h"
 #include "scan/file_slots.h"
 #include "scan/scan_failure.h"
-#include "tests/engine/folder_test.h"
-#include "tests/engine/platform_paths.h"
+#include "tests/support/folder_test.h"
+#include "tests/support/platform_paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

@@ -13,8 +13,8 @@
 #include "scan/file_slots.h"
 #include "scan/scan_failure.h"
 #include "tests/support/memory_source.h"
-#include "tests/window/copied_results.h"
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/copied_results.h"
+#include "tests/support/window/window_fixture.h"
 
 #if __has_include(<sys/stat.h>) && !defined(_WIN32)
 #include <sys/stat.h>

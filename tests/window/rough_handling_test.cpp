@@ -15,8 +15,8 @@
 #include "scan/file_slots.h"
 #include "scan/scanner.h"
 #include "tests/support/quiet_surface.h"
-#include "tests/window/copied_results.h"
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/copied_results.h"
+#include "tests/support/window/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;
