@@ -55,6 +55,10 @@ private:
     std::uint64_t pendingPumps_ = 0;  // yields of the walks not yet handed to the hooks
 };
 
+// The form a plausible candidate is kept in: cut just before its last dot when four or more
+// characters follow that dot, whole otherwise.
+std::string_view cutAtLastDot(std::string_view candidate);
+
 // Judges one candidate. Returns the address to accept, a prefix of getPreVal, or an empty
 // view for a rejection.
 std::string_view extractMailVal(std::string_view getPreVal, const ResultsText& foundMails);
