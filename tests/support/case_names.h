@@ -14,7 +14,8 @@ inline std::string caseName(std::size_t index, std::string_view text) {
     const std::size_t limit = name.size() + 40;
     for (const char c : text) {
         if (name.size() >= limit) break;
-        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool kept =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (kept) {
             name += c;
         } else if (name.back() != '_') {
