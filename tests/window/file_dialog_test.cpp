@@ -124,11 +124,16 @@ void FileDialogTest::chooseFileShowsTheMadeDialog() {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             if (!dialog || found) continue;
             found = true;
-            ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog) &&
+                        dialog->fileMode() == QFileDialog::AnyFile;
+            // Another dialog may answer a name that is not there with a box of its own.
+            if (!ownDialog) {
+                dialog->reject();
+                return;
+            }
             types = shownTypes(*dialog);
             dialog->selectFile(path);
             static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
-            if (dialog->isVisible()) dialog->reject();
         }
     });
     poll.start(10);
