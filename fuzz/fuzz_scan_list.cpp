@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/scan_failure.h"
-#include "scan/scan_list.h"
+#include "scan/read/scan_failure.h"
+#include "scan/run/scan_list.h"
 
 namespace {
 

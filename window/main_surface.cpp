@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <utility>
 
-#include "scan/texts.h"
+#include "scan/run/texts.h"
 #include "window/desktop_services.h"
 #include "window/qt_text.h"
 #include "window/results_box/results_box.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan/surface.h"
+#include "scan/run/surface.h"
 #include "window/event_pump.h"
 #include "window/progress_range.h"
 

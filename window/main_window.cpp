@@ -12,7 +12,7 @@
 #include <QShortcut>
 #include <limits>
 
-#include "scan/texts.h"
+#include "scan/run/texts.h"
 #include "window/appearance.h"
 #include "window/desktop_services.h"
 #include "window/layout.h"

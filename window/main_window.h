@@ -4,7 +4,7 @@
 #include <chrono>
 #include <memory>
 
-#include "scan/scanner.h"
+#include "scan/run/scanner.h"
 #include "window/event_pump.h"
 #include "window/main_surface.h"
 

@@ -9,7 +9,7 @@
 #include "bench/corpus/random_source.h"
 #include "bench/families/unique_tokens.h"
 #include "scan/address_chars.h"
-#include "scan/address_recognition.h"
+#include "scan/recognise/address_recognition.h"
 
 namespace quarnel::bench {
 namespace {

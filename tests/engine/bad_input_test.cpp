@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "scan/scan_failure.h"
-#include "scan/scanner.h"
+#include "scan/read/scan_failure.h"
+#include "scan/run/scanner.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "scan/address_recognition.h"
+#include "scan/recognise/address_recognition.h"
 #include "tests/support/recording_hooks.h"
 #include "tests/support/reference_scan.h"
 

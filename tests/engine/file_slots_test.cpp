@@ -1,4 +1,4 @@
-#include "scan/file_slots.h"
+#include "scan/run/file_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/platform_paths.h"
 

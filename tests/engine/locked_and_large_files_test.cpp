@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "scan/byte_source.h"
-#include "scan/file_slots.h"
-#include "scan/scan_failure.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/scan_failure.h"
+#include "scan/run/file_slots.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/platform_paths.h"
 

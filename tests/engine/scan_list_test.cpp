@@ -1,11 +1,11 @@
-#include "scan/scan_list.h"
+#include "scan/run/scan_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
 #include "tests/support/case_names.h"
 
 namespace {

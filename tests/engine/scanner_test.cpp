@@ -1,4 +1,4 @@
-#include "scan/scanner.h"
+#include "scan/run/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
 #include "tests/support/case_names.h"
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"

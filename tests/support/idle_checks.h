@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "scan/file_slots.h"
-#include "scan/scanner.h"
+#include "scan/run/file_slots.h"
+#include "scan/run/scanner.h"
 #include "tests/support/recording_surface.h"
 
 // The window as every run must leave it: button idle, title restored, progress hidden, the

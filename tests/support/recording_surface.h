@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/surface.h"
+#include "scan/run/surface.h"
 
 // A fake window for scan runs. Every call is recorded in order as a readable string, e.g.
 // setTitle("Scanning...  1 mail(s) found"); quotes keep leading and trailing blanks visible.

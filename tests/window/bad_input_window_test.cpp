@@ -10,8 +10,8 @@
 #include <memory>
 #include <new>
 
-#include "scan/file_slots.h"
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
+#include "scan/run/file_slots.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/window/copied_results.h"
 #include "tests/support/window/window_fixture.h"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "scan/file_slots.h"
-#include "scan/scanner.h"
+#include "scan/run/file_slots.h"
+#include "scan/run/scanner.h"
 #include "tests/support/quiet_surface.h"
 #include "tests/support/window/copied_results.h"
 #include "tests/support/window/window_fixture.h"

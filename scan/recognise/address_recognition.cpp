@@ -1,4 +1,4 @@
-#include "scan/address_recognition.h"
+#include "scan/recognise/address_recognition.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "scan/file_slots.h"
+#include "scan/read/scan_failure.h"
+#include "scan/recognise/scan_hooks.h"
 #include "scan/results_text.h"
-#include "scan/scan_failure.h"
-#include "scan/scan_hooks.h"
-#include "scan/scan_list.h"
-#include "scan/surface.h"
+#include "scan/run/file_slots.h"
+#include "scan/run/scan_list.h"
+#include "scan/run/surface.h"
 
 namespace quarnel {
 

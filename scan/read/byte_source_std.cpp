@@ -1,13 +1,12 @@
-// Opening files by the standard library, everywhere but Windows (native_file_windows.cpp).
-#include "scan/byte_source.h"
-
+// Opening files by the standard library, everywhere but Windows (byte_source_windows.cpp).
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ios>
 #include <system_error>
 
-#include "scan/scan_failure.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/scan_failure.h"
 
 namespace quarnel {
 namespace {

@@ -1,4 +1,4 @@
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "scan/line_reader.h"
+#include "scan/read/line_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 
-#include "scan/line_breaks.h"
-#include "scan/terminator_count.h"
+#include "scan/read/line_breaks.h"
+#include "scan/read/terminator_count.h"
 
 namespace quarnel {
 namespace {

@@ -1,14 +1,14 @@
-#include "scan/scanner.h"
+#include "scan/run/scanner.h"
 
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "scan/address_recognition.h"
-#include "scan/line_reader.h"
-#include "scan/scan_failure.h"
-#include "scan/texts.h"
+#include "scan/read/line_reader.h"
+#include "scan/read/scan_failure.h"
+#include "scan/recognise/address_recognition.h"
+#include "scan/run/texts.h"
 
 namespace quarnel {
 namespace {

@@ -1,6 +1,6 @@
-#include "scan/file_slots.h"
+#include "scan/run/file_slots.h"
 
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
 
 namespace quarnel {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "scan/byte_source.h"
-#include "scan/line_reader.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/line_reader.h"
 
 namespace quarnel {
 

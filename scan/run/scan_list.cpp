@@ -1,6 +1,6 @@
-#include "scan/scan_list.h"
+#include "scan/run/scan_list.h"
 
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
 
 namespace quarnel {
 namespace {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "scan/byte_source.h"
-#include "scan/scan_failure.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/scan_failure.h"
 
 namespace quarnel {
 namespace {

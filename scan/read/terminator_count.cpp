@@ -1,4 +1,4 @@
-#include "scan/terminator_count.h"
+#include "scan/read/terminator_count.h"
 
 #include <cstdint>
 
