@@ -51,7 +51,7 @@ bool entryThrowsOutOfRange(const quarnel::ScanList& list, std::size_t i) {
     try {
         list.entry(i);
     } catch (const quarnel::ScanFailure& e) {
-        return e.number() == quarnel::Failure::SubscriptOutOfRange;
+        return e.failure() == quarnel::Failure::SubscriptOutOfRange;
     }
     return false;
 }
