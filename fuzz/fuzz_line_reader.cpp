@@ -20,13 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/address_recognition.h"
-#include "scan/byte_source.h"
-#include "scan/line_reader.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/line_reader.h"
+#include "scan/recognise/address_recognition.h"
 #include "scan/results_text.h"
-#include "tests/engine/recording_hooks.h"
-#include "tests/engine/reference_scan.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/recording_hooks.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 

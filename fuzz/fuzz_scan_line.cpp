@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "scan/address_chars.h"
-#include "scan/address_recognition.h"
+#include "scan/recognise/address_recognition.h"
 #include "scan/results_text.h"
-#include "tests/engine/recording_hooks.h"
-#include "tests/engine/reference_scan.h"
+#include "tests/support/recording_hooks.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/scan_failure.h"
-#include "scan/scan_list.h"
+#include "scan/read/scan_failure.h"
+#include "scan/run/scan_list.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ bool entryThrowsOutOfRange(const quarnel::ScanList& list, std::size_t i) {
     try {
         list.entry(i);
     } catch (const quarnel::ScanFailure& e) {
-        return e.number() == quarnel::failure::kSubscriptOutOfRange;
+        return e.failure() == quarnel::Failure::SubscriptOutOfRange;
     }
     return false;
 }

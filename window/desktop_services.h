@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "scan/surface.h"
+#include "scan/run/surface.h"
 #include "window/file_filters.h"
 
 class QMimeData;

@@ -6,9 +6,9 @@
 namespace quarnel {
 namespace {
 
-// Read up to a million times in a large run. Where there is one, the coarse
-// monotonic clock costs a quarter of the precise one (8 ns against 29 here), and its few
-// milliseconds of resolution are fine for an interval of 8.
+// Read up to a million times in a large run. Where there is one, the coarse monotonic clock
+// is the cheaper read (it takes no hardware counter), and its few milliseconds of resolution
+// are fine for an interval of 8.
 std::int64_t nowNanoseconds() {
 #ifdef CLOCK_MONOTONIC_COARSE
     timespec now{};

@@ -51,8 +51,10 @@ inline constexpr double kControlPoints = 8.25;
 inline constexpr double kSourceFieldPoints = 9;
 inline constexpr double kStatusPoints = 6.75;
 
+// Sizes are positive, so adding one half rounds to nearest as std::lround would, which is not
+// constexpr.
 constexpr int pointsToPixels(double points) {
-    return static_cast<int>(points * 96 / 72 + 0.5);
+    return static_cast<int>(points * 96 / 72 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 }  // namespace quarnel::layout

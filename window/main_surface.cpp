@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <utility>
 
-#include "scan/texts.h"
+#include "scan/run/texts.h"
 #include "window/desktop_services.h"
 #include "window/qt_text.h"
 #include "window/results_box/results_box.h"
@@ -23,15 +23,8 @@ constexpr char kRunStateProperty[] = "runState";
 
 MainSurface::MainSurface(const SurfaceControls& controls, DesktopServices& desktop,
                          std::chrono::milliseconds pumpInterval)
-    : controls_(controls),
-      desktop_(desktop),
-      pump_(pumpInterval, [this] { showPendingWrites(); }),
-      scanner_(*this) {
+    : controls_(controls), desktop_(desktop), pump_(pumpInterval, [this] { showPendingWrites(); }) {
     setRunState(texts::kStateStop);
-}
-
-MainSurface::~MainSurface() {
-    controls_.txtDisplayBox->setResults({});
 }
 
 std::string MainSurface::sourceText() const {
@@ -58,30 +51,30 @@ void MainSurface::setCaption(std::string_view caption) {
 void MainSurface::setTitle(std::string_view title) {
     pending_.title = title;
     pending_.titleCount.reset();
-    showPendingWritesUnlessRunning();
+    showPendingWritesUnlessHeld();
 }
 
 void MainSurface::setStatus(std::string_view text) {
     pending_.status = text;
     pending_.statusLine.reset();
-    showPendingWritesUnlessRunning();
+    showPendingWritesUnlessHeld();
 }
 
 void MainSurface::setProgressShown(bool shown) {
     pending_.progressShown = shown;
-    showPendingWritesUnlessRunning();
+    showPendingWritesUnlessHeld();
 }
 
 void MainSurface::setProgressMaximum(std::int64_t maximum) {
     progress_.setMaximum(maximum);
     pending_.progress = true;
-    showPendingWritesUnlessRunning();
+    showPendingWritesUnlessHeld();
 }
 
 void MainSurface::setProgressValue(std::int64_t value) {
     progress_.setValue(value);
     pending_.progress = true;
-    showPendingWritesUnlessRunning();
+    showPendingWritesUnlessHeld();
 }
 
 // After every candidate and before every line: the numbers are kept, and written out only when
@@ -89,7 +82,7 @@ void MainSurface::setProgressValue(std::int64_t value) {
 void MainSurface::setTitleCount(std::int64_t mailCtr) {
     pending_.titleCount = mailCtr;
     pending_.title.reset();
-    showPendingWritesUnlessRunning();
+    showPendingWritesUnlessHeld();
 }
 
 void MainSurface::setLineCounter(std::int64_t lineCtr) {
@@ -97,7 +90,7 @@ void MainSurface::setLineCounter(std::int64_t lineCtr) {
     pending_.progress = true;
     pending_.statusLine = lineCtr;
     pending_.status.reset();
-    showPendingWritesUnlessRunning();
+    showPendingWritesUnlessHeld();
 }
 
 // Nothing is shown between lines stepped over together, so the last one stands for them all.
@@ -141,8 +134,8 @@ void MainSurface::showPendingWrites() {
         controls_.prMailCtr->setVisible(*std::exchange(pending_.progressShown, std::nullopt));
 }
 
-void MainSurface::showPendingWritesUnlessRunning() {
-    if (!scanner_.running()) showPendingWrites();
+void MainSurface::showPendingWritesUnlessHeld() {
+    if (holds_ == 0) showPendingWrites();
 }
 
 }  // namespace quarnel

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan/scanner.h"
-#include "scan/surface.h"
+#include "scan/run/surface.h"
 #include "window/event_pump.h"
 #include "window/progress_range.h"
 
@@ -35,20 +34,29 @@ struct SurfaceControls {
     ResultsBox* txtDisplayBox = nullptr;
 };
 
-// The main window as the scan run sees it, and the run itself. It holds what a run writes
-// until the window next shows it, keeps the state word, and serves the event loop from inside
-// the run through its event pump.
+// The main window as the scan run sees it: it adapts the run's reads and writes to the
+// widgets. It holds what a run writes until the window next shows it, keeps the state word,
+// and serves the event loop from inside the run through its event pump.
 class MainSurface final : public Surface {
 public:
     MainSurface(const SurfaceControls& controls, DesktopServices& desktop,
                 std::chrono::milliseconds pumpInterval);
-    // The results box lets go of the results text, which goes with the scanner.
-    ~MainSurface() override;
     MainSurface(const MainSurface&) = delete;
     MainSurface& operator=(const MainSurface&) = delete;
 
-    Scanner& scanner() { return scanner_; }
-    const Scanner& scanner() const { return scanner_; }
+    // While one is alive, the title, status and progress a run writes wait for the next pump
+    // (or showPendingWrites) instead of being written at once. Whoever drives the run holds
+    // one around it; they nest, for a start given from inside a run.
+    class HeldWrites {
+    public:
+        explicit HeldWrites(MainSurface& surface) : surface_(surface) { ++surface_.holds_; }
+        ~HeldWrites() { --surface_.holds_; }
+        HeldWrites(const HeldWrites&) = delete;
+        HeldWrites& operator=(const HeldWrites&) = delete;
+
+    private:
+        MainSurface& surface_;
+    };
 
     std::string sourceText() const override;
     bool commaSelected() const override;
@@ -89,7 +97,7 @@ private:
         bool progress = false;
     };
 
-    void showPendingWritesUnlessRunning();
+    void showPendingWritesUnlessHeld();
 
     SurfaceControls controls_;
     DesktopServices& desktop_;
@@ -99,7 +107,7 @@ private:
     std::string runState_;
     ProgressRange progress_;
     EventPump pump_;
-    Scanner scanner_;
+    int holds_ = 0;
 };
 
 }  // namespace quarnel

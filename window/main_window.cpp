@@ -12,7 +12,7 @@
 #include <QShortcut>
 #include <limits>
 
-#include "scan/texts.h"
+#include "scan/run/texts.h"
 #include "window/appearance.h"
 #include "window/desktop_services.h"
 #include "window/layout.h"
@@ -63,6 +63,7 @@ Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWi
     buildControls();
     controls_.window = this;
     surface_ = std::make_unique<MainSurface>(controls_, desktop_, pumpInterval);
+    scanner_ = std::make_unique<Scanner>(*surface_);
     connect(controls_.bnScan, &QAbstractButton::clicked, this, &Main::onScanClicked);
     setFocusOrder();
     bindEscapeToScanButton();
@@ -70,7 +71,9 @@ Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWi
     controls_.txtFileScan->setFocus();
 }
 
-Main::~Main() = default;
+Main::~Main() {
+    controls_.txtDisplayBox->setResults({});
+}
 
 void Main::buildMenus() {
     QMenu* option = menuBar()->addMenu(QStringLiteral("Option"));
@@ -180,21 +183,24 @@ void Main::bindEscapeToScanButton() {
 }
 
 void Main::onScanClicked() {
-    surface_->scanner().startStop();
+    {
+        const MainSurface::HeldWrites held(*surface_);
+        scanner_->startStop();
+    }
     surface_->showPendingWrites();
-    if (closeWhenIdle_ && !scanner().running()) close();
+    if (closeWhenIdle_ && !scanner_->running()) close();
 }
 
 // Closing in the middle of a run would pull the widgets from under it: ask it to stop, as
 // the scan button would, and close once it has unwound (onScanClicked).
 void Main::closeEvent(QCloseEvent* event) {
-    if (!scanner().running()) {
+    if (!scanner_->running()) {
         event->accept();
         return;
     }
     event->ignore();
     closeWhenIdle_ = true;
-    if (surface_->runState() == texts::kStateStart) surface_->scanner().startStop();
+    if (surface_->runState() == texts::kStateStart) scanner_->startStop();
 }
 
 }  // namespace quarnel

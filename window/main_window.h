@@ -4,7 +4,7 @@
 #include <chrono>
 #include <memory>
 
-#include "scan/scanner.h"
+#include "scan/run/scanner.h"
 #include "window/event_pump.h"
 #include "window/main_surface.h"
 
@@ -22,7 +22,8 @@ class PictureButton;
 class ResultsBox;
 
 // The program's one window. It lays out the controls and routes the user's actions to the
-// scan and the window commands; what a scan run reads and writes goes through its surface.
+// scan and the window commands. It owns the scanner and the surface the scanner reads and
+// writes through, and drives the runs.
 class Main : public QMainWindow {
     Q_OBJECT
 
@@ -30,9 +31,10 @@ public:
     explicit Main(DesktopServices& desktop,
                   std::chrono::milliseconds pumpInterval = EventPump::kDefaultInterval,
                   QWidget* parent = nullptr);
+    // The results box lets go of the results text before the scanner that keeps it goes.
     ~Main() override;
 
-    const Scanner& scanner() const { return surface_->scanner(); }
+    const Scanner& scanner() const { return *scanner_; }
     MainSurface& surface() { return *surface_; }
     const MainSurface& surface() const { return *surface_; }
 
@@ -57,7 +59,10 @@ private:
     QGroupBox* frame1_ = nullptr;
     QRadioButton* mailSepOpLBr_ = nullptr;
 
-    std::unique_ptr<MainSurface> surface_;  // made once the controls it writes exist
+    // Made once the controls the surface writes exist; the scanner, which holds the surface,
+    // goes first.
+    std::unique_ptr<MainSurface> surface_;
+    std::unique_ptr<Scanner> scanner_;
     bool closeWhenIdle_ = false;
 };
 

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 
-#include "scan/texts.h"
+#include "scan/run/texts.h"
 #include "window/desktop_services.h"
 #include "window/qt_text.h"
 #include "window/results_box/results_box.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "scan/byte_source.h"
-#include "scan/file_slots.h"
-#include "scan/line_reader.h"
-#include "scan/scanner.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/line_reader.h"
+#include "scan/run/file_slots.h"
+#include "scan/run/scanner.h"
 #include "tests/support/quiet_surface.h"
 
 namespace {

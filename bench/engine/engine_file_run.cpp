@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "scan/scanner.h"
+#include "scan/run/scanner.h"
 #include "tests/support/quiet_surface.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <fstream>
 #include <string>
 
-#include "scan/scanner.h"
+#include "scan/run/scanner.h"
 #include "tests/support/quiet_surface.h"
 
 namespace {

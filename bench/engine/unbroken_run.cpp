@@ -33,9 +33,9 @@
 
 #include "bench/corpus/address_pool.h"
 #include "bench/corpus/random_source.h"
-#include "scan/file_slots.h"
-#include "scan/line_reader.h"
-#include "scan/scanner.h"
+#include "scan/read/line_reader.h"
+#include "scan/run/file_slots.h"
+#include "scan/run/scanner.h"
 #include "tests/support/quiet_surface.h"
 
 namespace {

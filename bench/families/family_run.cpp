@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/address_recognition.h"
+#include "scan/recognise/address_recognition.h"
+#include "scan/recognise/scan_hooks.h"
 #include "scan/results_text.h"
-#include "scan/scan_hooks.h"
-#include "tests/engine/reference_scan.h"
+#include "tests/support/reference_scan.h"
 
 namespace quarnel::bench {
 namespace {

@@ -9,6 +9,7 @@
 #include "bench/corpus/random_source.h"
 #include "bench/families/unique_tokens.h"
 #include "scan/address_chars.h"
+#include "scan/recognise/address_recognition.h"
 
 namespace quarnel::bench {
 namespace {
@@ -16,16 +17,6 @@ namespace {
 const std::vector<std::string> kNames = {"ann",   "bob",  "chris", "dana",  "eva",  "frank",
                                          "greta", "hans", "ines",  "jonas", "kim",  "lena",
                                          "mark",  "nina", "otto",  "paula", "rosa", "sven"};
-
-// The text the scan keeps of an accepted candidate: cut before the last dot when four or
-// more characters follow it.
-std::string_view acceptedForm(std::string_view candidate) {
-    const auto dot = candidate.rfind('.');
-    if (dot != std::string_view::npos && candidate.size() - dot - 1 >= 4) {
-        return candidate.substr(0, dot);
-    }
-    return candidate;
-}
 
 char randomAlnum(RandomSource& random) {
     return kAlnum[random.below(kAlnum.size())];
@@ -114,7 +105,7 @@ public:
             std::string_view address;
             do {  // a cut form without "@" has no pieces that are candidates
                 address = addresses_.makeNew(random_);
-                form_ = acceptedForm(address);
+                form_ = cutAtLastDot(address);
             } while (form_.find('@') == std::string::npos);
             addressLine(line, address, random_);
             piecesLeft_ = kPiecesPerAddress;
@@ -198,7 +189,7 @@ public:
                     letters.push_back(i);
                 }
             }
-            if (acceptedForm(address) != address || letters.size() < 12) continue;
+            if (cutAtLastDot(address) != address || letters.size() < 12) continue;
             // Toggled in turn from both ends: the local part's start and the domain's end.
             std::vector<std::size_t> order;
             for (std::size_t l = 0, r = letters.size(); l < r;) {

@@ -42,7 +42,7 @@
 
 #include "bench/window/answering_desktop.h"
 #include "bench/window/loop_gap_meter.h"
-#include "scan/texts.h"
+#include "scan/run/texts.h"
 #include "window/clipboard_text.h"
 #include "window/main_window.h"
 #include "window/results_box/results_box.h"

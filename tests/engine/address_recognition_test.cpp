@@ -1,4 +1,4 @@
-#include "scan/address_recognition.h"
+#include "scan/recognise/address_recognition.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/engine/recording_hooks.h"
+#include "tests/support/case_names.h"
+#include "tests/support/recording_hooks.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"b@cd.ef ab@cd.ef", "b@cd.ef,ab@cd.ef"},  // containing is not
                       LineCase{"ab@cd.ghij ab@cd", "ab@cd"},             // dup test sees the cut
                       LineCase{"ab@cd.ef\tgh@ij.kl", "ab@cd.ef,gh@ij.kl"},
-                      LineCase{std::string("a@b\0c@d", 7), "a@b,c@d"}));
+                      LineCase{std::string("a@b\0c@d", 7), "a@b,c@d"}),
+    [](const auto& info) { return quarnel::testing::caseName(info.index, info.param.line); });
 
 TEST(ScanLine, CrLfSeparatorAcrossLines) {
     ResultsText found;
@@ -172,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {false, true},
                  {"chkStop", "pump x4", "candDone 1", "pump x1", "chkStop"},
                  true},
-        HookCase{"a@b", {true}, {"chkStop"}, true}));
+        HookCase{"a@b", {true}, {"chkStop"}, true}),
+    [](const auto& info) {
+        return quarnel::testing::caseName(info.index,
+                                          info.param.line + (info.param.stopped ? " stopped" : ""));
+    });
 
 TEST(ScanLine, HugeRunOfAddressCharactersYieldsInBatches) {
     std::string line(3'000'000, 'a');

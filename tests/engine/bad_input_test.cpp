@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "scan/scan_failure.h"
-#include "scan/scanner.h"
-#include "tests/engine/folder_test.h"
-#include "tests/engine/idle_checks.h"
-#include "tests/engine/platform_paths.h"
-#include "tests/engine/recording_surface.h"
+#include "scan/read/scan_failure.h"
+#include "scan/run/scanner.h"
+#include "tests/support/folder_test.h"
+#include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/platform_paths.h"
+#include "tests/support/recording_surface.h"
 
 #if __has_include(<sys/stat.h>) && !defined(_WIN32)
 #include <sys/stat.h>
@@ -97,7 +97,7 @@ protected:
         // Runs as root open everything, so "no access" is the opener's answer for the paths
         // in denied.
         slots.setOpener([this](const std::string& path) {
-            if (denied.count(path)) throw quarnel::ScanFailure(70);
+            if (denied.count(path)) throw quarnel::ScanFailure(quarnel::Failure::PermissionDenied);
             return quarnel::openFileSource(path);
         });
     }

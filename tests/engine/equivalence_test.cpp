@@ -9,11 +9,12 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "scan/address_recognition.h"
-#include "tests/engine/recording_hooks.h"
-#include "tests/engine/reference_scan.h"
+#include "scan/recognise/address_recognition.h"
+#include "tests/support/recording_hooks.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 
@@ -115,8 +116,9 @@ void expectRunsMatchReference(std::uint64_t seed, int runs,
 }
 
 TEST(Equivalence, FastScanMatchesTheReferenceOnRandomLines) {
-    expectRunsMatchReference(20261215, 5'000,
-                             [](std::mt19937_64& rng) { return DrawnLine{randomLine(rng)}; });
+    expectRunsMatchReference(20261215, 5'000, [](std::mt19937_64& rng) {
+        return DrawnLine{randomLine(rng), false, {}};
+    });
 }
 
 // Cuts a line of size bytes into pieces at random places: empty pieces, single bytes and long
@@ -150,9 +152,9 @@ std::string randomLongLine(std::mt19937_64& rng) {
 TEST(Equivalence, ScanInPiecesMatchesTheReferenceAcrossPieceBorders) {
     std::bernoulli_distribution longLine(0.3);
     expectRunsMatchReference(20261216, 2'000, [&](std::mt19937_64& rng) {
-        DrawnLine drawn{longLine(rng) ? randomLongLine(rng) : randomLine(rng), true};
-        drawn.pieceSizes = randomPieceSizes(drawn.line.size(), rng);
-        return drawn;
+        std::string line = longLine(rng) ? randomLongLine(rng) : randomLine(rng);
+        std::vector<std::size_t> pieceSizes = randomPieceSizes(line.size(), rng);
+        return DrawnLine{std::move(line), true, std::move(pieceSizes)};
     });
 }
 

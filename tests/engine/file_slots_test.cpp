@@ -1,4 +1,4 @@
-#include "scan/file_slots.h"
+#include "scan/run/file_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "scan/scan_failure.h"
-#include "tests/engine/folder_test.h"
-#include "tests/engine/platform_paths.h"
+#include "scan/read/scan_failure.h"
+#include "tests/support/folder_test.h"
+#include "tests/support/platform_paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -203,8 +203,9 @@ TEST_F(FileSlotsTest, CallsBackAfterEveryBlockRead) {
 
 TEST_F(FileSlotsTest, OpensThroughTheOpenerItIsGiven) {
     FileSlots slots;
-    slots.setOpener(
-        [](const std::string&) -> std::unique_ptr<quarnel::ByteSource> { throw ScanFailure(70); });
+    slots.setOpener([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
+        throw ScanFailure(quarnel::Failure::PermissionDenied);
+    });
     try {
         slots.open(FileSlots::kScanSlot, pathOf("two.txt"));
         FAIL() << "the opener was not used";

@@ -1,4 +1,4 @@
-#include "scan/line_reader.h"
+#include "scan/read/line_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "scan/byte_source.h"
-#include "scan/file_slots.h"
-#include "scan/scan_failure.h"
-#include "tests/engine/folder_test.h"
-#include "tests/engine/platform_paths.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/scan_failure.h"
+#include "scan/run/file_slots.h"
+#include "tests/support/folder_test.h"
+#include "tests/support/platform_paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "tests/support/case_names.h"
+
 namespace {
 
 using quarnel::ResultsText;
@@ -61,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // texts the scan never makes: a run with two "@", a separator of letters
                       ContainsCase{"a@b@cdef.gh", "b@cdef", true},
                       ContainsCase{"ab@cdefXYgh@ijkl", "fXYgh@ij", true},
-                      ContainsCase{"", "a@bcde", false}));
+                      ContainsCase{"", "a@bcde", false}),
+    [](const auto& info) { return quarnel::testing::caseName(info.index, info.param.piece); });
 
 TEST(ResultsText, SeparatorOfAddressCharactersStaysExact) {
     ResultsText found;

@@ -1,11 +1,12 @@
-#include "scan/scan_list.h"
+#include "scan/run/scan_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{",", {"", ""}}, ListCase{" , ", {" ", " "}},
                       ListCase{"C:\\my,file.txt",
                                {"C:\\my", "file.txt"}},  // a comma always separates
-                      ListCase{"\xC3\xA9t\xC3\xA9.txt,b", {"\xC3\xA9t\xC3\xA9.txt", "b"}}));
+                      ListCase{"\xC3\xA9t\xC3\xA9.txt,b", {"\xC3\xA9t\xC3\xA9.txt", "b"}}),
+    [](const auto& info) { return quarnel::testing::caseName(info.index, info.param.fileList); });
 
 TEST(ScanList, RebuildingDropsEveryEntryOfTheLongerList) {
     ScanList fileNames;

@@ -1,4 +1,4 @@
-#include "scan/scanner.h"
+#include "scan/run/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "scan/scan_failure.h"
-#include "tests/engine/idle_checks.h"
-#include "tests/engine/recording_surface.h"
+#include "scan/read/scan_failure.h"
+#include "tests/support/case_names.h"
+#include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/recording_surface.h"
 
 namespace {
 
+using quarnel::Failure;
 using quarnel::FileSlots;
+using quarnel::ScanFailure;
 using quarnel::Scanner;
 using quarnel::testing::MemorySource;
 using Calls = std::vector<std::string>;
@@ -77,8 +80,8 @@ private:
     std::string path_;
 };
 
-// ab@cd.ef on line 1, then 5000 lines without "@": enough for the scan to offer the window a
-// turn after stepping over them, and that turn comes after line 5001.
+// ab@cd.ef on line 1, then 5000 lines without "@". The scan steps over such lines together
+// and offers the window one turn after them, with the line counter at 5001.
 std::string addressThenPlainLines() {
     std::string text = "ab@cd.ef\n";
     for (int i = 0; i < 5000; ++i) text += "no address on this line\n";
@@ -87,7 +90,10 @@ std::string addressThenPlainLines() {
 
 class ScannerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    ScannerTest() { useRealFiles(); }
+
+    // Opens the files named, and notes each name in opened.
+    void useRealFiles() {
         slots.setOpener([this](const std::string& path) {
             opened.push_back(path);
             return quarnel::openFileSource(path);
@@ -134,6 +140,15 @@ protected:
     Scanner scanner{surface, slots};
     std::vector<std::string> opened;
 };
+
+// A table of cases for ScannerTest, each with a name of its own.
+template <typename Case>
+class ScannerCases : public ScannerTest, public ::testing::WithParamInterface<Case> {};
+
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return quarnel::testing::caseName(info.index, info.param.name);
+}
 
 TEST_F(ScannerTest, OneFileRunWritesTheWindowInOrder) {
     clickWith(fixture("one.txt"));
@@ -218,127 +233,182 @@ TEST_F(ScannerTest, MissingSecondFileGoesThroughTheFailurePath) {
     EXPECT_FALSE(scanner.running());
 }
 
-TEST_F(ScannerTest, EntriesThatCannotBeOpenedAreReportedWithTheirNumber) {
-    struct Case {
-        std::string source;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
-        {fixture("missing.txt"), "File not found53"},
-        {fixture("no_folder/one.txt"), "Path not found76"},
-        {std::string(QUARNEL_TEST_DATA) + "/run", "Path/File access error75"},
-        {"," + fixture("one.txt"), "Bad file name or number52"},  // an empty first entry
-    };
-    for (const Case& c : cases) {
-        surface.calls.clear();
-        clickWith(c.source);
-        EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls(c.message)) << c.source;
-        EXPECT_EQ(surface.results, "") << c.source;
-    }
+struct UnopenableCase {
+    std::string name;
+    std::string source;
+    std::string message;
+};
+
+using UnopenableEntry = ScannerCases<UnopenableCase>;
+
+TEST_P(UnopenableEntry, IsReportedWithItsNumber) {
+    clickWith(GetParam().source);
+    EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls(GetParam().message));
+    EXPECT_EQ(surface.results, "");
 }
 
-TEST_F(ScannerTest, FaultsWhileReadingGoThroughTheFailurePath) {
-    struct Case {
-        std::string name;
-        int faultyOpen;  // 1: the counting pass, 2: the scan
-        std::function<void()> fault;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
-        {"read error", 2, [] { throw quarnel::ScanFailure(57); }, "Device I/O error57"},
-        {"read error while counting", 1, [] { throw quarnel::ScanFailure(57); },
-         "Device I/O error57"},
-        {"out of memory", 2, [] { throw std::bad_alloc(); }, "Out of memory7"},
-        {"unexpected exception", 2, [] { throw std::logic_error("bug"); }, "Internal error51"},
-    };
-    for (const Case& c : cases) {
-        int opens = 0;
-        slots.setOpener([&](const std::string&) {
-            std::function<void()> fault = [] {};
-            if (++opens == c.faultyOpen) fault = c.fault;
-            // The second line is cut by the fault.
-            return std::make_unique<MemorySource>("ab@cd.ef\nxy@", SIZE_MAX, fault);
-        });
-        surface.calls.clear();
-        clickWith("faulty.txt");
-        EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls(c.message)) << c.name;
-        // The file never finished: the box keeps what it showed; the results what was found.
-        EXPECT_EQ(surface.results, "") << c.name;
-        EXPECT_EQ(scanner.foundMails().text(), c.faultyOpen == 2 ? "ab@cd.ef" : "") << c.name;
-        EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot)) << c.name;
-        EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot)) << c.name;
-    }
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UnopenableEntry,
+    ::testing::Values(
+        UnopenableCase{"missing file", fixture("missing.txt"), "File not found53"},
+        UnopenableCase{"missing folder", fixture("no_folder/one.txt"), "Path not found76"},
+        UnopenableCase{"folder", std::string(QUARNEL_TEST_DATA) + "/run",
+                       "Path/File access error75"},
+        UnopenableCase{"empty first entry", "," + fixture("one.txt"), "Bad file name or number52"}),
+    caseName<UnopenableCase>);
+
+struct FaultCase {
+    std::string name;
+    int faultyOpen;  // 1: the counting pass, 2: the scan
+    std::function<void()> fault;
+    std::string message;
+};
+
+using FaultWhileReading = ScannerCases<FaultCase>;
+
+TEST_P(FaultWhileReading, GoesThroughTheFailurePath) {
+    int opens = 0;
+    slots.setOpener([&](const std::string&) {
+        std::function<void()> fault = [] {};
+        if (++opens == GetParam().faultyOpen) fault = GetParam().fault;
+        // The second line is cut by the fault.
+        return std::make_unique<MemorySource>("ab@cd.ef\nxy@", SIZE_MAX, fault);
+    });
+    clickWith("faulty.txt");
+    EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls(GetParam().message));
+    // The file never finished: the box keeps what it showed; the results what was found.
+    EXPECT_EQ(surface.results, "");
+    EXPECT_EQ(scanner.foundMails().text(), GetParam().faultyOpen == 2 ? "ab@cd.ef" : "");
+    EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
+    EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultWhileReading,
+    ::testing::Values(
+        FaultCase{"read error", 2, [] { throw ScanFailure(Failure::DeviceIoError); },
+                  "Device I/O error57"},
+        FaultCase{"read error while counting", 1, [] { throw ScanFailure(Failure::DeviceIoError); },
+                  "Device I/O error57"},
+        FaultCase{"out of memory", 2, [] { throw std::bad_alloc(); }, "Out of memory7"},
+        FaultCase{"unexpected exception", 2, [] { throw std::logic_error("bug"); },
+                  "Internal error51"}),
+    caseName<FaultCase>);
 
 TEST_F(ScannerTest, PermissionDeniedAtOpening) {
     slots.setOpener([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
-        throw quarnel::ScanFailure(70);
+        throw ScanFailure(Failure::PermissionDenied);
     });
     clickWith(fixture("one.txt"));
     EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls("Permission denied70"));
 }
 
 TEST_F(ScannerTest, RunAfterAFailedCountingPassStartsNormally) {
-    slots.setOpener([](const std::string&) {
+    slots.setOpener([](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+        if (path != "faulty.txt") return quarnel::openFileSource(path);
         return std::make_unique<MemorySource>("a\n", SIZE_MAX,
-                                              [] { throw quarnel::ScanFailure(57); });
+                                              [] { throw ScanFailure(Failure::DeviceIoError); });
     });
     clickWith("faulty.txt");
     ASSERT_EQ(surface.status, "Done ");
 
-    SetUp();  // real files again
     clickWith(fixture("one.txt"));
     EXPECT_EQ(surface.results, kOneResults);
     expectIdleAfterRun(" 1 file(s) scanned.  3 mail(s) found");
 }
 
-TEST_F(ScannerTest, BlankLastEntryScansNothingAndReturnsTheButtonToIdle) {
-    for (const std::string& source : {std::string(""), std::string("   "),
-                                      fixture("one.txt") + "," + fixture("two.txt") + ","}) {
-        surface.calls.clear();
-        surface.status = "before";
-        clickWith(source);
-        EXPECT_EQ(surface.writes(),
-                  (Calls{kStopCaption, "setRunState(\"start\")", "setResults(\"\")",
-                         "setResults(\"\")", kStartCaption, "setRunState(\"stop\")"}))
-            << "source: [" << source << "]";
-        EXPECT_TRUE(opened.empty());
-        EXPECT_EQ(surface.status, "before");
-    }
+struct BlankLastCase {
+    std::string name;
+    std::string source;
+};
+
+using BlankLastEntry = ScannerCases<BlankLastCase>;
+
+TEST_P(BlankLastEntry, ScansNothingAndReturnsTheButtonToIdle) {
+    surface.status = "before";
+    clickWith(GetParam().source);
+    EXPECT_EQ(surface.writes(),
+              (Calls{kStopCaption, "setRunState(\"start\")", "setResults(\"\")", "setResults(\"\")",
+                     kStartCaption, "setRunState(\"stop\")"}));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(surface.status, "before");
+
     clickWith(fixture("one.txt"));  // the next click starts a run
     EXPECT_EQ(surface.results, kOneResults);
 }
 
-TEST_F(ScannerTest, TwoClicksAtOneYieldRestartSilentlyWithEmptiedResults) {
-    struct Case {
-        std::string nestedSource;
-        Calls maxima;
-    };
-    const std::vector<Case> cases = {
-        // The nested start's counting pass works, its slot 1 is taken (55).
-        {fixture("one.txt"), {"4", "4"}},
-        // A blank last entry: the nested start ends at once and leaves the word alone.
-        {"  ", {"4"}},
-    };
-    for (const Case& c : cases) {
-        surface = RecordingSurface();
-        surface.onPump(13, [this, &c] {
-            EXPECT_EQ(surface.status, "3");
-            EXPECT_TRUE(scanner.running());
-            surface.source = c.nestedSource;
-            click();
-            click();
-            EXPECT_EQ(surface.state, "start") << c.nestedSource;
-            EXPECT_EQ(surface.caption, "Click here to stop the scan") << c.nestedSource;
-        });
-        clickWith(fixture("one.txt"));
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BlankLastEntry,
+    ::testing::Values(BlankLastCase{"empty", ""}, BlankLastCase{"blanks", "   "},
+                      BlankLastCase{"trailing comma",
+                                    fixture("one.txt") + "," + fixture("two.txt") + ","}),
+    caseName<BlankLastCase>);
 
-        EXPECT_TRUE(surface.messages().empty()) << c.nestedSource;
-        EXPECT_EQ(surface.argsOf("setProgressMaximum"), c.maxima) << c.nestedSource;
-        // Emptied at the second click; ab@cd.ef is no duplicate any more. The count goes on.
-        EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st") << c.nestedSource;
-        expectIdleAfterRun(" 1 file(s) scanned.  4 mail(s) found");
-    }
+struct NestedCase {
+    std::string name;
+    std::string nestedSource;
+    Calls maxima;
+};
+
+using TwoClicksAtOneYield = ScannerCases<NestedCase>;
+
+TEST_P(TwoClicksAtOneYield, RestartSilentlyWithEmptiedResults) {
+    surface.onPump(13, [this] {
+        EXPECT_EQ(surface.status, "3");
+        EXPECT_TRUE(scanner.running());
+        surface.source = GetParam().nestedSource;
+        click();
+        click();
+        EXPECT_EQ(surface.state, "start");
+        EXPECT_EQ(surface.caption, "Click here to stop the scan");
+    });
+    clickWith(fixture("one.txt"));
+
+    EXPECT_TRUE(surface.messages().empty());
+    EXPECT_EQ(surface.argsOf("setProgressMaximum"), GetParam().maxima);
+    // Emptied at the second click; ab@cd.ef is no duplicate any more. The count goes on.
+    EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st");
+    expectIdleAfterRun(" 1 file(s) scanned.  4 mail(s) found");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NestedSources, TwoClicksAtOneYield,
+    ::testing::Values(
+        // The nested start's counting pass works, its slot 1 is taken (55).
+        NestedCase{"file", fixture("one.txt"), {"4", "4"}},
+        // A blank last entry: the nested start ends at once and leaves the word alone.
+        NestedCase{"blank entry", "  ", {"4"}}),
+    caseName<NestedCase>);
+
+// The same restart at a turn between lines, where no candidate is being walked: the outer run
+// goes on with the lines after the turn, its results emptied and its count kept.
+TEST_F(ScannerTest, TwoClicksAtATurnBetweenLinesRestartSilentlyWithEmptiedResults) {
+    const TempFile first("quarnel_restart_between_lines.txt", addressThenPlainLines() + "x@y.z\n");
+    const auto clicked = atOfferAfterLine("5001", nestedStart(fixture("one.txt")));
+    clickWith(first.path());
+
+    ASSERT_TRUE(*clicked);
+    EXPECT_EQ(surface.state, "stop");
+    EXPECT_TRUE(surface.messages().empty());
+    EXPECT_EQ(surface.argsOf("setProgressMaximum"), (Calls{"5002", "4"}));
+    EXPECT_EQ(surface.results, "x@y.z");
+    expectIdleAfterRun(" 1 file(s) scanned.  2 mail(s) found");
+}
+
+// A restart inside the first of two files hands the outer run the new list: its second file
+// is the new list's second entry.
+TEST_F(ScannerTest, TwoClicksInTheFirstOfTwoFilesGoOnWithTheNewList) {
+    surface.onPump(13, nestedStart(fixture("two.txt") + "," + fixture("one.txt")));
+    clickWith(fixture("one.txt") + "," + fixture("two.txt"));
+
+    EXPECT_TRUE(surface.messages().empty());
+    // The outer counting pass, the nested one (whose scan finds slot 1 taken), the outer's
+    // counting pass of its second file.
+    EXPECT_EQ(surface.argsOf("setProgressMaximum"), (Calls{"4", "2", "4"}));
+    EXPECT_EQ(opened, (Calls{fixture("one.txt"), fixture("one.txt"), fixture("two.txt"),
+                             fixture("one.txt"), fixture("one.txt")}));
+    EXPECT_EQ(surface.results, "x@y.z,ab@cd.ef,q@r.st");
+    expectIdleAfterRun(" 2 file(s) scanned.  4 mail(s) found");
 }
 
 TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheRun) {
@@ -376,12 +446,10 @@ TEST_F(ScannerTest, NestedStartWithAShorterListMakesTheNextEntryOutOfRange) {
 TEST_F(ScannerTest, StopOfferedBetweenLinesIsSeenAtTheNextLine) {
     // Lines without "@" over several blocks: the scan itself never yields, only the offers
     // between lines do.
-    const auto path = std::filesystem::path(::testing::TempDir()) / "quarnel_many_lines.txt";
     constexpr int kLines = 100000;
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < kLines; ++i) out << "no address on this line\n";
-    }
+    std::string lines;
+    for (int i = 0; i < kLines; ++i) lines += "no address on this line\n";
+    const TempFile file("quarnel_many_lines.txt", lines);
     bool offeredWhileCounting = false;
     bool clicked = false;
     surface.onPump(1, [] { FAIL() << "no candidate, so no yield"; });
@@ -395,8 +463,7 @@ TEST_F(ScannerTest, StopOfferedBetweenLinesIsSeenAtTheNextLine) {
             click();
         });
     }
-    clickWith(path.string());
-    std::filesystem::remove(path);
+    clickWith(file.path());
 
     EXPECT_TRUE(offeredWhileCounting);
     const int lastLine = std::stoi(surface.argsOf("setStatus").rbegin()[1]);
@@ -405,29 +472,33 @@ TEST_F(ScannerTest, StopOfferedBetweenLinesIsSeenAtTheNextLine) {
     expectIdleAfterRun(" 1 file(s) scanned.  0 mail(s) found");
 }
 
-TEST_F(ScannerTest, StopOfferedAtTheVeryEndOfAFileEndsTheRunAfterThatFile) {
-    const TempFile first("quarnel_plain_tail.txt", addressThenPlainLines());
-    struct Case {
-        std::string rest;  // the entries after the first
-        std::string summary;
-    };
-    const std::vector<Case> cases = {
-        {fixture("two.txt") + "," + fixture("two.txt"), " 3 file(s) scanned.  1 mail(s) found"},
-        // Never opened, so never a failure.
-        {fixture("missing.txt"), " 2 file(s) scanned.  1 mail(s) found"},
-    };
-    for (const Case& c : cases) {
-        surface = RecordingSurface();
-        opened.clear();
-        const auto stopped = atOfferAfterLine("5001", [this] { click(); });
-        clickWith(first.path() + "," + c.rest);
+struct LaterEntriesCase {
+    std::string name;
+    std::string rest;  // the entries after the first
+    std::string summary;
+};
 
-        ASSERT_TRUE(*stopped) << "no turn after the last line";
-        EXPECT_EQ(opened, (Calls{first.path(), first.path()})) << c.rest;
-        EXPECT_EQ(surface.results, "ab@cd.ef") << c.rest;
-        EXPECT_TRUE(surface.messages().empty()) << c.rest;
-        expectIdleAfterRun(c.summary);
-    }
+using StopAtTheVeryEndOfAFile = ScannerCases<LaterEntriesCase>;
+
+TEST_P(StopAtTheVeryEndOfAFile, EndsTheRunAfterThatFile) {
+    const TempFile first("quarnel_plain_tail.txt", addressThenPlainLines());
+    const auto stopped = atOfferAfterLine("5001", [this] { click(); });
+    clickWith(first.path() + "," + GetParam().rest);
+
+    ASSERT_TRUE(*stopped) << "no turn after the last line";
+    EXPECT_EQ(opened, (Calls{first.path(), first.path()}));
+    EXPECT_EQ(surface.results, "ab@cd.ef");
+    EXPECT_TRUE(surface.messages().empty());
+    expectIdleAfterRun(GetParam().summary);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LaterEntries, StopAtTheVeryEndOfAFile,
+    ::testing::Values(LaterEntriesCase{"two files", fixture("two.txt") + "," + fixture("two.txt"),
+                                       " 3 file(s) scanned.  1 mail(s) found"},
+                      // Never opened, so never a failure.
+                      LaterEntriesCase{"missing file", fixture("missing.txt"),
+                                       " 2 file(s) scanned.  1 mail(s) found"}),
+    caseName<LaterEntriesCase>);
 
 }  // namespace

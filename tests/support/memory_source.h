@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "scan/byte_source.h"
+#include "scan/read/byte_source.h"
 
 namespace quarnel::testing {
 

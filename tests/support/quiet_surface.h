@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/surface.h"
+#include "scan/run/surface.h"
 
 namespace quarnel::testing {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <new>
 
-#include "scan/file_slots.h"
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
+#include "scan/run/file_slots.h"
 #include "tests/support/memory_source.h"
-#include "tests/window/copied_results.h"
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/copied_results.h"
+#include "tests/support/window/window_fixture.h"
 
 #if __has_include(<sys/stat.h>) && !defined(_WIN32)
 #include <sys/stat.h>
@@ -159,7 +159,7 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults() {
     const std::string secret = dir_.filePath(QStringLiteral("secret.txt")).toStdString();
     int hugeOpens = 0;
     const ProgramOpener opener([&](const std::string& path) -> std::unique_ptr<ByteSource> {
-        if (path == secret) throw ScanFailure(failure::kPermissionDenied);
+        if (path == secret) throw ScanFailure(Failure::PermissionDenied);
         if (path == "huge.txt") return hugeLineSource(++hugeOpens == 2);
         return openFileSource(path);
     });

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "scan/growing_text.h"
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/window_fixture.h"
 #include "window/qt_desktop_services.h"
 #include "window/results_box/results_box.h"
 

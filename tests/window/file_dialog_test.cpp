@@ -2,12 +2,14 @@
 // each type shows the right files, whatever the case of their extensions. ctest runs this
 // file offscreen and again on a GNOME desktop with Qt's GTK theme, where Qt would otherwise
 // hand the dialog to GTK's own picker (see tests/CMakeLists.txt).
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "window/qt_desktop_services.h"
 
@@ -22,6 +24,7 @@ private slots:
     void eachTypeShowsItsFiles_data();
     void eachTypeShowsItsFiles();
     void acceptsOneFileThatNeedNotExist();
+    void chooseFileShowsTheMadeDialog();
 };
 
 namespace {
@@ -105,6 +108,43 @@ void FileDialogTest::acceptsOneFileThatNeedNotExist() {
     const auto dialog = makePickerDialog();
     QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+}
+
+// The program's picker is the dialog made above: a static dialog call would show the desktop's
+// picker, or Qt's own without the designed types and for existing files only.
+void FileDialogTest::chooseFileShowsTheMadeDialog() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("not yet there.txt"));
+    bool found = false;
+    bool ownDialog = false;
+    QStringList types;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || found) continue;
+            found = true;
+            ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog) &&
+                        dialog->fileMode() == QFileDialog::AnyFile;
+            // Another dialog may answer a name that is not there with a box of its own.
+            if (!ownDialog) {
+                dialog->reject();
+                return;
+            }
+            types = shownTypes(*dialog);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
+        }
+    });
+    poll.start(10);
+    QtDesktopServices desktop;
+    const FileChoice choice =
+        desktop.chooseFile(nullptr, sourceFileFilters(), kPreselectedSourceFilter);
+    QVERIFY(found);
+    QVERIFY(ownDialog);
+    QCOMPARE(types, shownTypes(*makePickerDialog()));
+    QVERIFY2(choice.isConfirmed(), qPrintable(choice.failure()));
+    QCOMPARE(choice.path(), path);
 }
 
 QTEST_MAIN(FileDialogTest)

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QTest>
 
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

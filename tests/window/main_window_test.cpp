@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/window_fixture.h"
 #include "window/appearance.h"
 #include "window/layout.h"
 

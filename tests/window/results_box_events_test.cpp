@@ -27,7 +27,9 @@ struct Told {
 std::vector<Told> told;
 
 void record(QAccessibleEvent* event) {
-    Told t{event->object(), event->type()};
+    Told t;
+    t.object = event->object();
+    t.type = event->type();
     switch (event->type()) {
         case QAccessible::TextInserted: {
             const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <fstream>
 
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "scan/file_slots.h"
-#include "scan/scanner.h"
+#include "scan/run/file_slots.h"
+#include "scan/run/scanner.h"
 #include "tests/support/quiet_surface.h"
-#include "tests/window/copied_results.h"
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/copied_results.h"
+#include "tests/support/window/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

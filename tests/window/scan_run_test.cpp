@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

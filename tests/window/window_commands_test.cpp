@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/window_fixture.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

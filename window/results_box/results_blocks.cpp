@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scan/read/line_breaks.h"
+
 namespace quarnel {
 
 ResultsBlocks::Span ResultsBlocks::nextSpan(QByteArrayView text, qsizetype from, qsizetype held) {
@@ -9,10 +11,7 @@ ResultsBlocks::Span ResultsBlocks::nextSpan(QByteArrayView text, qsizetype from,
     const qsizetype limit = std::min(size, from + std::max<qsizetype>(kMaxChars - held, 0));
     // A line break of the text's own ends the block there, as it would in any text widget.
     for (qsizetype i = from; i < limit; ++i) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r') continue;
-        const bool crLf = c == '\r' && i + 1 < size && text[i + 1] == '\n';
-        return {i, i + (crLf ? 2 : 1), true};
+        if (isLineBreak(text[i])) return {i, i + lineBreakSize(text, i), true};
     }
     if (limit == size) return {size, size, false};  // the block stays open for what follows
     // Right after a separator, so addresses stay whole; mid-address only when none fits.

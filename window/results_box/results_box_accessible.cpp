@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "scan/read/line_breaks.h"
 #include "window/results_box/results_box.h"
 
 namespace quarnel {
@@ -245,15 +246,11 @@ private:
     // A paragraph of the text itself: up to and including its own line break.
     void paragraphAt(int offset, int* start, int* end) const {
         const QByteArrayView text = box()->bytes();
-        const auto isLineBreak = [](char c) { return c == '\n' || c == '\r'; };
         const auto at = text.begin() + offset;
         const auto before = std::find_if(std::make_reverse_iterator(at),
                                          std::make_reverse_iterator(text.begin()), isLineBreak);
         qsizetype to = std::find_if(at, text.end(), isLineBreak) - text.begin();
-        if (to < text.size()) {
-            const bool crLf = text[to] == '\r' && to + 1 < text.size() && text[to + 1] == '\n';
-            to += crLf ? 2 : 1;
-        }
+        if (to < text.size()) to += lineBreakSize(text, to);
         *start = static_cast<int>(before.base() - text.begin());
         *end = static_cast<int>(to);
     }

@@ -1,4 +1,4 @@
-#include "scan/address_recognition.h"
+#include "scan/recognise/address_recognition.h"
 
 #include <algorithm>
 #include <cstring>
@@ -161,17 +161,21 @@ void LineScan::flushPumps() {
     }
 }
 
+std::string_view cutAtLastDot(std::string_view candidate) {
+    const std::size_t lastDot = candidate.rfind('.');
+    if (lastDot != std::string_view::npos && candidate.size() - lastDot - 1 >= 4) {
+        return candidate.substr(0, lastDot);
+    }
+    return candidate;
+}
+
 std::string_view extractMailVal(std::string_view getPreVal, const ResultsText& foundMails) {
     if (getPreVal.empty() || !isEndChar(getPreVal.front()) || !isEndChar(getPreVal.back())) {
         return {};
     }
     if (std::count(getPreVal.begin(), getPreVal.end(), '@') > 1) return {};
 
-    std::string_view address = getPreVal;
-    const std::size_t lastDot = address.rfind('.');
-    if (lastDot != std::string_view::npos && address.size() - lastDot - 1 >= 4) {
-        address = address.substr(0, lastDot);
-    }
+    const std::string_view address = cutAtLastDot(getPreVal);
     if (chkDupl(address, foundMails)) return {};
     return address;
 }

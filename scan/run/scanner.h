@@ -5,26 +5,26 @@
 #include <string>
 #include <string_view>
 
-#include "scan/file_slots.h"
+#include "scan/read/scan_failure.h"
+#include "scan/recognise/scan_hooks.h"
 #include "scan/results_text.h"
-#include "scan/scan_hooks.h"
-#include "scan/scan_list.h"
-#include "scan/surface.h"
+#include "scan/run/file_slots.h"
+#include "scan/run/scan_list.h"
+#include "scan/run/surface.h"
 
 namespace quarnel {
 
 // The scan run behind the scan button: the start/stop command, the state word's toggle, the
-// run over the scan list and the counting pass. The window's surface owns one and hands it
-// itself; the scan list and the results text live here and outlive a run.
+// run over the scan list and the counting pass. Whoever owns it (the main window) owns its
+// surface beside it and drives the runs; the scan list and the results text live here and
+// outlive a run.
 class Scanner {
 public:
     explicit Scanner(Surface& surface, FileSlots& fileSlots = FileSlots::program());
 
-    // The click handling of bnScan (and Esc).
+    // The click handling of bnScan (and Esc): flips the state word and, on a start, runs the
+    // scan list from the source text with fresh results.
     void startStop();
-    void toggleBn();
-    void scanMailAdd(std::string_view sepVal);
-    void progInit(std::size_t fCtr);
 
     const ScanList& fileNames() const { return fileNames_; }
     const ResultsText& foundMails() const { return foundMails_; }
@@ -32,13 +32,19 @@ public:
     bool running() const { return runDepth_ > 0; }
 
 private:
+    // Flips the state word between "stop" and "start", and the caption with it.
+    void toggleBn();
+    // One run over the scan list, each address followed by sepVal; every failure ends here.
+    void scanMailAdd(std::string_view sepVal);
+    // The counting pass over entry fCtr in slot 2: shows the progress bar and sets its maximum.
+    void progInit(std::size_t fCtr);
     void runEntries(std::string_view sepVal);
     bool lastEntryBlank() const;
     // Scans entry i in slot 1; true when the scan stopped on request.
     bool scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr, ScanHooks& hooks);
     void endRun(std::int64_t mailCtr);
-    void handleFailure(int number);
-    void handleFailure(int number, const std::string& description);
+    void handleFailure(Failure failure);
+    void handleFailure(Failure failure, const std::string& description);
 
     Surface& surface_;
     FileSlots& slots_;

@@ -1,4 +1,4 @@
-#include "tests/window/support/recording_desktop.h"
+#include "tests/support/window/recording_desktop.h"
 
 #include <QMimeData>
 

@@ -1,13 +1,12 @@
-// Opening files by the standard library, everywhere but Windows (native_file_windows.cpp).
-#include "scan/byte_source.h"
-
+// Opening files by the standard library, everywhere but Windows (byte_source_windows.cpp).
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ios>
 #include <system_error>
 
-#include "scan/scan_failure.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/scan_failure.h"
 
 namespace quarnel {
 namespace {
@@ -22,9 +21,9 @@ public:
         try {
             stream_.read(buffer, static_cast<std::streamsize>(size));
         } catch (const std::ios_base::failure&) {
-            throw ScanFailure(failure::kDeviceIoError);
+            throw ScanFailure(Failure::DeviceIoError);
         }
-        if (stream_.bad()) throw ScanFailure(failure::kDeviceIoError);
+        if (stream_.bad()) throw ScanFailure(Failure::DeviceIoError);
         return static_cast<std::size_t>(stream_.gcount());
     }
 
@@ -35,40 +34,40 @@ private:
 fs::path toPath(const std::string& path) {
     // A NUL would silently cut the name short at the system call.
     if (path.empty() || path.find('\0') != std::string::npos) {
-        throw ScanFailure(failure::kBadFileName);
+        throw ScanFailure(Failure::BadFileName);
     }
     try {
         return fs::path(std::u8string(path.begin(), path.end()));
     } catch (const std::exception&) {  // bytes the platform cannot take as a name
-        throw ScanFailure(failure::kBadFileName);
+        throw ScanFailure(Failure::BadFileName);
     }
 }
 
 // A missing file in an existing folder is "file not found"; a missing folder on the way is
 // "path not found".
-int missingNumber(const fs::path& path) {
+Failure missingFailure(const fs::path& path) {
     const fs::path folder = path.parent_path();
-    if (folder.empty()) return failure::kFileNotFound;
+    if (folder.empty()) return Failure::FileNotFound;
     std::error_code ec;
-    return fs::is_directory(folder, ec) ? failure::kFileNotFound : failure::kPathNotFound;
+    return fs::is_directory(folder, ec) ? Failure::FileNotFound : Failure::PathNotFound;
 }
 
-int statusFailureNumber(const fs::path& path, const std::error_code& ec) {
-    if (ec == std::errc::no_such_file_or_directory) return missingNumber(path);
-    if (ec == std::errc::not_a_directory) return failure::kPathNotFound;
+Failure statusFailure(const fs::path& path, const std::error_code& ec) {
+    if (ec == std::errc::no_such_file_or_directory) return missingFailure(path);
+    if (ec == std::errc::not_a_directory) return Failure::PathNotFound;
     if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) {
-        return failure::kPermissionDenied;
+        return Failure::PermissionDenied;
     }
     if (ec == std::errc::filename_too_long || ec == std::errc::invalid_argument) {
-        return failure::kBadFileName;
+        return Failure::BadFileName;
     }
-    return failure::kPathFileAccessError;
+    return Failure::PathFileAccessError;
 }
 
-int openFailureNumber(int error) {
-    if (error == EACCES || error == EPERM) return failure::kPermissionDenied;
-    if (error == ENOENT) return failure::kFileNotFound;
-    return failure::kPathFileAccessError;
+Failure openFailure(int error) {
+    if (error == EACCES || error == EPERM) return Failure::PermissionDenied;
+    if (error == ENOENT) return Failure::FileNotFound;
+    return Failure::PathFileAccessError;
 }
 
 }  // namespace
@@ -77,15 +76,15 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
     const fs::path name = toPath(path);
     std::error_code ec;
     const fs::file_status status = fs::status(name, ec);
-    if (ec) throw ScanFailure(statusFailureNumber(name, ec));
+    if (ec) throw ScanFailure(statusFailure(name, ec));
     // Folders, pipes, sockets and devices are refused before opening: a pipe without a
     // writer would block the open.
     if (status.type() != fs::file_type::regular) {
-        throw ScanFailure(failure::kPathFileAccessError);
+        throw ScanFailure(Failure::PathFileAccessError);
     }
     errno = 0;
     std::ifstream stream(name, std::ios::binary);
-    if (!stream.is_open()) throw ScanFailure(openFailureNumber(errno));
+    if (!stream.is_open()) throw ScanFailure(openFailure(errno));
     return std::make_unique<FileSource>(std::move(stream));
 }
 

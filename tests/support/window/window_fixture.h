@@ -9,7 +9,7 @@
 #include <QString>
 #include <chrono>
 
-#include "tests/window/support/recording_desktop.h"
+#include "tests/support/window/recording_desktop.h"
 #include "window/main_window.h"
 #include "window/results_box/results_box.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "scan/file_slots.h"
-#include "scan/scanner.h"
-#include "tests/engine/recording_surface.h"
+#include "scan/run/file_slots.h"
+#include "scan/run/scanner.h"
+#include "tests/support/recording_surface.h"
 
 // The window as every run must leave it: button idle, title restored, progress hidden, the
 // given status, both file slots closed and no run under way.

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstddef>
 
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/window_fixture.h"
 
 namespace quarnel::testing {
 

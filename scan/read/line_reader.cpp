@@ -1,18 +1,15 @@
-#include "scan/line_reader.h"
+#include "scan/read/line_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 
-#include "scan/terminator_count.h"
+#include "scan/read/line_breaks.h"
+#include "scan/read/terminator_count.h"
 
 namespace quarnel {
 namespace {
-
-bool isTerminatorByte(char c) {
-    return c == '\n' || c == '\r';
-}
 
 // One block kept for the next reader: the counting pass and the scan of a file, and the files
 // of a run after it, read through the same memory instead of faulting in a fresh block each
@@ -65,7 +62,7 @@ std::uint64_t LineReader::countLines() {
     bool lineOpen = false;  // bytes after the last terminator
     while (fill()) {
         count += countTerminators(block_.get() + pos_, block_.get() + len_);
-        lineOpen = !isTerminatorByte(block_[len_ - 1]);
+        lineOpen = !isLineBreak(block_[len_ - 1]);
         noteCrAtBlockEnd(len_);
         pos_ = len_;
     }
@@ -109,7 +106,7 @@ LineReader::Skipped LineReader::skipLinesWithout(char byte) {
     const char* limit = hit ? static_cast<const char*>(hit) : block_.get() + len_;
     // Only lines that end before the byte (or the block's end) are whole and free of it.
     const auto last = std::find_if(std::make_reverse_iterator(limit),
-                                   std::make_reverse_iterator(begin), isTerminatorByte);
+                                   std::make_reverse_iterator(begin), isLineBreak);
     if (last.base() == begin) return {};
     const auto past = static_cast<std::size_t>(last.base() - block_.get());
     // The last terminator is an LF, or a CR that no LF follows in the block: the count may

@@ -1,4 +1,4 @@
-#include "tests/window/support/window_fixture.h"
+#include "tests/support/window/window_fixture.h"
 
 #include <QTest>
 #include <QTimer>

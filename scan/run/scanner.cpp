@@ -1,14 +1,14 @@
-#include "scan/scanner.h"
+#include "scan/run/scanner.h"
 
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "scan/address_recognition.h"
-#include "scan/line_reader.h"
-#include "scan/scan_failure.h"
-#include "scan/texts.h"
+#include "scan/read/line_reader.h"
+#include "scan/read/scan_failure.h"
+#include "scan/recognise/address_recognition.h"
+#include "scan/run/texts.h"
 
 namespace quarnel {
 namespace {
@@ -88,13 +88,13 @@ void Scanner::scanMailAdd(std::string_view sepVal) {
     try {
         runEntries(sepVal);
     } catch (const ScanFailure& failure) {
-        handleFailure(failure.number(), failure.description());
+        handleFailure(failure.failure(), failure.description());
     } catch (const std::bad_alloc&) {
-        handleFailure(failure::kOutOfMemory);
+        handleFailure(Failure::OutOfMemory);
     } catch (const std::length_error&) {  // a text longer than memory can hold
-        handleFailure(failure::kOutOfMemory);
+        handleFailure(Failure::OutOfMemory);
     } catch (...) {
-        handleFailure(failure::kInternalError);  // an exception without a number of its own
+        handleFailure(Failure::InternalError);  // an exception without a number of its own
     }
 }
 
@@ -153,7 +153,7 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
             break;
         }
         if (!slots_.holds(FileSlots::kScanSlot, reader.get())) {
-            throw ScanFailure(failure::kBadFileName);
+            throw ScanFailure(Failure::BadFileName);
         }
         if (reader->atEnd()) break;
         // A line without "@" gives the per-line scan nothing to do but its stop test, whose
@@ -186,12 +186,12 @@ void Scanner::endRun(std::int64_t mailCtr) {
                        " file(s) scanned. " + texts::withSignPlace(mailCtr) + " mail(s) found");
 }
 
-void Scanner::handleFailure(int number) {
-    handleFailure(number, failureDescription(number));
+void Scanner::handleFailure(Failure failure) {
+    handleFailure(failure, failureDescription(failure));
 }
 
-void Scanner::handleFailure(int number, const std::string& description) {
-    if (number == failure::kFileAlreadyOpen) return;
+void Scanner::handleFailure(Failure failure, const std::string& description) {
+    if (failure == Failure::FileAlreadyOpen) return;
     slots_.close(FileSlots::kScanSlot);
     // Slot 2 as well: a failure in the counting pass would otherwise leave it open, and every
     // later run would end silently on it.
@@ -201,8 +201,8 @@ void Scanner::handleFailure(int number, const std::string& description) {
     surface_.setTitle(texts::kAppTitle);
     surface_.setProgressShown(false);
     surface_.setStatus(texts::kDoneAfterFailure);
-    surface_.showMessage(description + std::to_string(number), texts::kFailureTitle,
-                         BoxIcon::Critical);
+    surface_.showMessage(description + std::to_string(static_cast<int>(failure)),
+                         texts::kFailureTitle, BoxIcon::Critical);
 }
 
 }  // namespace quarnel

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan/texts.h"
+#include "scan/run/texts.h"
 
 namespace quarnel {
 

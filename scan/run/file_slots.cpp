@@ -1,6 +1,6 @@
-#include "scan/file_slots.h"
+#include "scan/run/file_slots.h"
 
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
 
 namespace quarnel {
 namespace {
@@ -36,7 +36,7 @@ void FileSlots::open(int slot, const std::string& path) {
 
 void FileSlots::open(int slot, const std::string& path, std::function<void()> afterEachBlock) {
     std::shared_ptr<LineReader>& reader = slots_[indexOf(slot)];
-    if (reader) throw ScanFailure(failure::kFileAlreadyOpen);
+    if (reader) throw ScanFailure(Failure::FileAlreadyOpen);
     std::unique_ptr<ByteSource> source = opener_(path);
     if (afterEachBlock) {
         source =
@@ -47,7 +47,7 @@ void FileSlots::open(int slot, const std::string& path, std::function<void()> af
 
 std::shared_ptr<LineReader> FileSlots::reader(int slot) const {
     const std::shared_ptr<LineReader>& reader = slots_[indexOf(slot)];
-    if (!reader) throw ScanFailure(failure::kBadFileName);
+    if (!reader) throw ScanFailure(Failure::BadFileName);
     return reader;
 }
 
@@ -64,7 +64,7 @@ bool FileSlots::isOpen(int slot) const {
 }
 
 std::size_t FileSlots::indexOf(int slot) {
-    if (slot < kScanSlot || slot > kCountSlot) throw ScanFailure(failure::kBadFileName);
+    if (slot < kScanSlot || slot > kCountSlot) throw ScanFailure(Failure::BadFileName);
     return static_cast<std::size_t>(slot - kScanSlot);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/scan_hooks.h"
+#include "scan/recognise/scan_hooks.h"
 
 // Records the hook calls of a per-line scan as readable events, consecutive yields folded into
 // one "pump xN" event. chkStop answers from a script: the k-th call answers stopAnswers[k],

@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "scan/byte_source.h"
-#include "scan/line_reader.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/line_reader.h"
 
 namespace quarnel {
 
-// Two numbered holders of one open file each, shared by the whole program: slot 1 holds the
-// file being scanned, slot 2 the file being counted.
+// The file slots: two numbered holders of one open file each, shared by the whole program.
+// Slot 1 holds the file being scanned, slot 2 the file being counted. In the run, the tests
+// and here, "slot" alone means one of these.
 class FileSlots {
 public:
     static constexpr int kScanSlot = 1;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan/byte_source.h"
+#include "scan/read/byte_source.h"
 
 namespace quarnel {
 

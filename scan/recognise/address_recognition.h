@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan/recognise/scan_hooks.h"
 #include "scan/results_text.h"
-#include "scan/scan_hooks.h"
 
 namespace quarnel {
 
@@ -54,6 +54,10 @@ private:
     std::uint64_t runStart_ = 0;      // line position of run_'s first byte
     std::uint64_t pendingPumps_ = 0;  // yields of the walks not yet handed to the hooks
 };
+
+// The form a plausible candidate is kept in: cut just before its last dot when four or more
+// characters follow that dot, whole otherwise.
+std::string_view cutAtLastDot(std::string_view candidate);
 
 // Judges one candidate. Returns the address to accept, a prefix of getPreVal, or an empty
 // view for a rejection.

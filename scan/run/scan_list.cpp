@@ -1,6 +1,6 @@
-#include "scan/scan_list.h"
+#include "scan/run/scan_list.h"
 
-#include "scan/scan_failure.h"
+#include "scan/read/scan_failure.h"
 
 namespace quarnel {
 namespace {
@@ -15,7 +15,7 @@ std::string_view trimSpaces(std::string_view text) {
 }  // namespace
 
 const std::string& ScanList::entry(std::size_t i) const {
-    if (i == 0 || i > entries_.size()) throw ScanFailure(failure::kSubscriptOutOfRange);
+    if (i == 0 || i > entries_.size()) throw ScanFailure(Failure::SubscriptOutOfRange);
     return entries_[i - 1];
 }
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "scan/byte_source.h"
-#include "scan/scan_failure.h"
+#include "scan/read/byte_source.h"
+#include "scan/read/scan_failure.h"
 
 namespace quarnel {
 namespace {
@@ -44,15 +44,15 @@ private:
     HANDLE handle_;
 };
 
-int readFailureNumber(DWORD error) {
+Failure readFailure(DWORD error) {
     // Another program locked the part of the file that is being read.
     if (error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED) {
-        return failure::kPermissionDenied;
+        return Failure::PermissionDenied;
     }
     if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) {
-        return failure::kOutOfMemory;
+        return Failure::OutOfMemory;
     }
-    return failure::kDeviceIoError;
+    return Failure::DeviceIoError;
 }
 
 class WindowsFileSource final : public ByteSource {
@@ -64,7 +64,7 @@ public:
         const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
         DWORD got = 0;
         if (!ReadFile(handle_.get(), buffer, wanted, &got, nullptr)) {
-            throw ScanFailure(readFailureNumber(GetLastError()));
+            throw ScanFailure(readFailure(GetLastError()));
         }
         return got;
     }
@@ -76,13 +76,13 @@ private:
 // UTF-8 to the UTF-16 that Windows names are made of; bytes that are no UTF-8 name no file.
 std::wstring toWide(const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos || path.size() > INT_MAX) {
-        throw ScanFailure(failure::kBadFileName);
+        throw ScanFailure(Failure::BadFileName);
     }
     const int size = static_cast<int>(path.size());
     const int wideSize =
         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
     if (wideSize <= 0 || static_cast<std::size_t>(wideSize) > kLongestName) {
-        throw ScanFailure(failure::kBadFileName);
+        throw ScanFailure(Failure::BadFileName);
     }
     std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), wideSize);
@@ -136,7 +136,7 @@ std::wstring fullPath(const std::wstring& path) {
     for (;;) {
         const DWORD needed =
             GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (needed == 0) throw ScanFailure(failure::kBadFileName);
+        if (needed == 0) throw ScanFailure(Failure::BadFileName);
         if (needed < full.size()) {
             full.resize(needed);
             return full;
@@ -164,30 +164,30 @@ std::wstring withoutLengthLimit(const std::wstring& full) {
 
 struct OpenFailure {
     DWORD error;
-    int number;
+    Failure failure;
 };
 
 constexpr std::array kOpenFailures{
-    OpenFailure{ERROR_FILE_NOT_FOUND, failure::kFileNotFound},
-    OpenFailure{ERROR_PATH_NOT_FOUND, failure::kPathNotFound},
-    OpenFailure{ERROR_INVALID_DRIVE, failure::kPathNotFound},
-    OpenFailure{ERROR_BAD_NETPATH, failure::kPathNotFound},
-    OpenFailure{ERROR_BAD_NET_NAME, failure::kPathNotFound},
+    OpenFailure{ERROR_FILE_NOT_FOUND, Failure::FileNotFound},
+    OpenFailure{ERROR_PATH_NOT_FOUND, Failure::PathNotFound},
+    OpenFailure{ERROR_INVALID_DRIVE, Failure::PathNotFound},
+    OpenFailure{ERROR_BAD_NETPATH, Failure::PathNotFound},
+    OpenFailure{ERROR_BAD_NET_NAME, Failure::PathNotFound},
     // Denied, or held by another program that shares it with nobody.
-    OpenFailure{ERROR_ACCESS_DENIED, failure::kPermissionDenied},
-    OpenFailure{ERROR_SHARING_VIOLATION, failure::kPermissionDenied},
-    OpenFailure{ERROR_LOCK_VIOLATION, failure::kPermissionDenied},
-    OpenFailure{ERROR_INVALID_NAME, failure::kBadFileName},
-    OpenFailure{ERROR_BAD_PATHNAME, failure::kBadFileName},
-    OpenFailure{ERROR_FILENAME_EXCED_RANGE, failure::kBadFileName},
-    OpenFailure{ERROR_DIRECTORY, failure::kBadFileName},
-    OpenFailure{ERROR_NOT_ENOUGH_MEMORY, failure::kOutOfMemory},
-    OpenFailure{ERROR_OUTOFMEMORY, failure::kOutOfMemory},
+    OpenFailure{ERROR_ACCESS_DENIED, Failure::PermissionDenied},
+    OpenFailure{ERROR_SHARING_VIOLATION, Failure::PermissionDenied},
+    OpenFailure{ERROR_LOCK_VIOLATION, Failure::PermissionDenied},
+    OpenFailure{ERROR_INVALID_NAME, Failure::BadFileName},
+    OpenFailure{ERROR_BAD_PATHNAME, Failure::BadFileName},
+    OpenFailure{ERROR_FILENAME_EXCED_RANGE, Failure::BadFileName},
+    OpenFailure{ERROR_DIRECTORY, Failure::BadFileName},
+    OpenFailure{ERROR_NOT_ENOUGH_MEMORY, Failure::OutOfMemory},
+    OpenFailure{ERROR_OUTOFMEMORY, Failure::OutOfMemory},
 };
 
-int openFailureNumber(DWORD error) {
+Failure openFailure(DWORD error) {
     const auto found = std::ranges::find(kOpenFailures, error, &OpenFailure::error);
-    return found == kOpenFailures.end() ? failure::kPathFileAccessError : found->number;
+    return found == kOpenFailures.end() ? Failure::PathFileAccessError : found->failure;
 }
 
 // Only files on a disk are read; a folder (opened here so it can be told apart from a denied
@@ -203,18 +203,18 @@ bool isRegularFile(HANDLE handle) {
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
     const std::wstring wide = toWide(path);
-    if (hasNameWindowsRefuses(wide)) throw ScanFailure(failure::kBadFileName);
+    if (hasNameWindowsRefuses(wide)) throw ScanFailure(Failure::BadFileName);
     const std::wstring full = fullPath(wide);
     // Refused before opening: opening some devices has effects of their own, and reading a
     // pipe or the console would wait for a writer.
-    if (isDevicePath(full)) throw ScanFailure(failure::kPathFileAccessError);
+    if (isDevicePath(full)) throw ScanFailure(Failure::PathFileAccessError);
     // Shared for writing and deleting too, so an editor can save the file while it is read.
     OwnedHandle handle(
         CreateFileW(withoutLengthLimit(full).c_str(), GENERIC_READ,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!handle.valid()) throw ScanFailure(openFailureNumber(GetLastError()));
-    if (!isRegularFile(handle.get())) throw ScanFailure(failure::kPathFileAccessError);
+    if (!handle.valid()) throw ScanFailure(openFailure(GetLastError()));
+    if (!isRegularFile(handle.get())) throw ScanFailure(Failure::PathFileAccessError);
     return std::make_unique<WindowsFileSource>(std::move(handle));
 }
 

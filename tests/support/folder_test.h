@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/engine/platform_paths.h"
+#include "tests/support/platform_paths.h"
 
 // A test with a fresh folder of its own, named after the test, emptied before it runs and
 // removed when it ends.

@@ -1,4 +1,4 @@
-#include "scan/terminator_count.h"
+#include "scan/read/terminator_count.h"
 
 #include <cstdint>
 
@@ -11,9 +11,9 @@ bool endsLineAt(const unsigned char* at) {
 
 }  // namespace
 
-// A copy of the count for AVX2, picked when the program loads on a processor that has it, runs
-// in little more than half the time of the baseline copy; picking at load time needs the
-// loader's indirect functions, which ELF systems have.
+// A copy of the count for AVX2 is picked when the program loads on a processor that has it:
+// twice the lanes of the baseline copy's compares. Picking at load time needs the loader's
+// indirect functions, which ELF systems have.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define QUARNEL_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
@@ -26,9 +26,9 @@ bool endsLineAt(const unsigned char* at) {
 QUARNEL_AVX2_CLONE std::size_t countTerminators(const char* begin, const char* end) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(begin);
     const auto size = static_cast<std::size_t>(end - begin);
-    // A fixed-length inner loop the compiler turns into wide compares; summed into one byte,
-    // which keeps the vector lanes narrow, over chunks short enough that it cannot overflow.
-    // Twice as fast as the same loop with a variable bound on this machine.
+    // A fixed-length inner loop, which the compiler can turn into wide compares; summed into
+    // one byte, which keeps the vector lanes narrow, over chunks short enough that it cannot
+    // overflow.
     constexpr std::size_t kChunk = 240;
     std::size_t count = 0;
     std::size_t i = 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/surface.h"
+#include "scan/run/surface.h"
 
 // A fake window for scan runs. Every call is recorded in order as a readable string, e.g.
 // setTitle("Scanning...  1 mail(s) found"); quotes keep leading and trailing blanks visible.
@@ -15,10 +15,11 @@
 // the sequence or the final state.
 //
 // The scan's yields come through pumpEvents: a call with yields > 0 makes that many of the
-// per-line scan's yields at once, a call with none is a turn offered between lines or while a
-// file is read. Actions can be scripted to run inside them: onPump(n, ...) runs inside the
-// call that makes the n-th yield (every action falling in a call's range runs there, in
-// order), onOffer(n, ...) inside the n-th offer.
+// per-line scan's yields at once, recorded as pumpEvents(yields); a call with none is a turn
+// offered between lines or while a file is read, recorded as pumpEvents(0) and counted as an
+// offer. Actions can be scripted to run inside them: onPump(n, ...) runs inside the call that
+// makes the n-th yield (every action falling in a call's range runs there, in order),
+// onOffer(n, ...) inside the n-th offer.
 class RecordingSurface : public quarnel::Surface {
 public:
     // Window state.
@@ -81,7 +82,7 @@ public:
 
     void pumpEvents(std::uint64_t yields, std::uint64_t) override {
         if (yields == 0) {
-            calls.push_back("offerEvents");
+            calls.push_back("pumpEvents(0)");
             ++offers;
             runDue(offerActions_, offers, offers);
             return;
