@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan/address_tries.h"
+#include "scan/index/address_tries.h"
 
 namespace {
 

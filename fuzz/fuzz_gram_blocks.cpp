@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "scan/address_chars.h"
-#include "scan/gram_blocks.h"
+#include "scan/index/gram_blocks.h"
 
 namespace {
 

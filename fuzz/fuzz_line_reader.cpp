@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/index/results_text.h"
 #include "scan/read/byte_source.h"
 #include "scan/read/line_reader.h"
 #include "scan/recognise/address_recognition.h"
-#include "scan/results_text.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/recording_hooks.h"
 #include "tests/support/reference_scan.h"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "scan/address_chars.h"
+#include "scan/index/results_text.h"
 #include "scan/recognise/address_recognition.h"
-#include "scan/results_text.h"
 #include "tests/support/recording_hooks.h"
 #include "tests/support/reference_scan.h"
 

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/index/results_text.h"
 #include "scan/recognise/address_recognition.h"
 #include "scan/recognise/scan_hooks.h"
-#include "scan/results_text.h"
 #include "tests/support/reference_scan.h"
 
 namespace quarnel::bench {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan/index/results_text.h"
 #include "scan/recognise/scan_hooks.h"
-#include "scan/results_text.h"
 
 namespace quarnel {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "scan/index/results_text.h"
 #include "scan/read/scan_failure.h"
 #include "scan/recognise/scan_hooks.h"
-#include "scan/results_text.h"
 #include "scan/run/file_slots.h"
 #include "scan/run/scan_list.h"
 #include "scan/run/surface.h"

@@ -3,7 +3,7 @@
 // that are suffixes of others, domains that are prefixes of others, cut domains that begin
 // many domains, and the same address filed twice.
 
-#include "scan/address_tries.h"
+#include "scan/index/address_tries.h"
 
 #include <gtest/gtest.h>
 

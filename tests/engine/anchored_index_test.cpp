@@ -2,7 +2,7 @@
 // built to crowd its nodes: few letters, long shared tails and heads, nodes that split after
 // one or two addresses, and keys forced to collide.
 
-#include "scan/anchored_index.h"
+#include "scan/index/anchored_index.h"
 
 #include <gtest/gtest.h>
 

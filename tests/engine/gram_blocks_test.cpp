@@ -1,4 +1,4 @@
-#include "scan/gram_blocks.h"
+#include "scan/index/gram_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "scan/growing_text.h"
+#include "scan/index/growing_text.h"
 #include "tests/support/window/window_fixture.h"
 #include "window/qt_desktop_services.h"
 #include "window/results_box/results_box.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "scan/growing_text.h"
+#include "scan/index/growing_text.h"
 
 using namespace quarnel;
 

@@ -1,4 +1,4 @@
-#include "scan/anchored_index.h"
+#include "scan/index/anchored_index.h"
 
 #include <algorithm>
 #include <cassert>

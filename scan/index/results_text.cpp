@@ -1,4 +1,4 @@
-#include "scan/results_text.h"
+#include "scan/index/results_text.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scan/slot_table.h"
+#include "scan/index/slot_table.h"
 
 namespace quarnel {
 

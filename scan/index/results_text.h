@@ -6,10 +6,10 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "scan/address_tries.h"
-#include "scan/anchored_index.h"
-#include "scan/gram_blocks.h"
-#include "scan/growing_text.h"
+#include "scan/index/address_tries.h"
+#include "scan/index/anchored_index.h"
+#include "scan/index/gram_blocks.h"
+#include "scan/index/growing_text.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "scan/address_tries.h"
+#include "scan/index/address_tries.h"
 
 #include <algorithm>
 #include <cstring>

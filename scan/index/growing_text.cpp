@@ -1,4 +1,4 @@
-#include "scan/growing_text.h"
+#include "scan/index/growing_text.h"
 
 #include <algorithm>
 #include <cstring>

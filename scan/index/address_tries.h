@@ -6,7 +6,7 @@
 #include <deque>
 #include <string_view>
 
-#include "scan/edge_table.h"
+#include "scan/index/edge_table.h"
 
 namespace quarnel {
 
