@@ -48,11 +48,16 @@ public:
         std::string joined;
         for (const Event& e : events) {
             switch (e.kind) {
-            case Kind::kChkStop: joined += "chkStop; "; break;
-            case Kind::kPump: joined += "pump x" + std::to_string(e.value) + "; "; break;
-            case Kind::kCandDone:
-                joined += "candDone " + std::to_string(static_cast<std::int64_t>(e.value)) + "; ";
-                break;
+                case Kind::kChkStop:
+                    joined += "chkStop; ";
+                    break;
+                case Kind::kPump:
+                    joined += "pump x" + std::to_string(e.value) + "; ";
+                    break;
+                case Kind::kCandDone:
+                    joined +=
+                        "candDone " + std::to_string(static_cast<std::int64_t>(e.value)) + "; ";
+                    break;
             }
         }
         return joined;
