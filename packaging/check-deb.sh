@@ -107,8 +107,10 @@ echo "all $(ldd "$program" | grep -c '=> /') libraries come from packages $packa
 echo "== checking that the program is hardened as Debian's own are"
 # PIE, stack protector, fortified libc calls, read-only relocations bound at start (any "no"
 # fails); and no RPATH or RUNPATH, which would let files beside the program stand in for the
-# system's libraries.
-hardening-check "$program"
+# system's libraries. Control-flow protection is not required: every object of ours is built
+# with it, but bookworm's C start files (Scrt1.o, crti.o, crtn.o) carry no such marking, so the
+# linker leaves it off any program linked there.
+hardening-check --nocfprotection "$program"
 if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
   echo "FAIL: $program carries a library search path" >&2
   exit 1
