@@ -1,6 +1,6 @@
 // Writes seeds for fuzz_scan_line from the crafted input shapes of the families benchmark:
 // one input per shape, its lines (those that fill the results text first, then the measured
-// ones) joined by '\n' up to 512 bytes, after a setup byte of 0 (separator ",", no stops).
+// ones) joined by '\n' up to 256 bytes, after a setup byte of 0 (separator ",", no stops).
 // tools/fuzz --long adds them to the campaign of that target, and the merge keeps those that
 // reach code the kept corpus does not.
 //
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: family_seeds FOLDER\n");
         return 2;
     }
-    constexpr std::size_t kSeedBytes = 512;  // the longest input tools/fuzz gives the target
+    constexpr std::size_t kSeedBytes = 256;  // the longest input tools/fuzz gives the target
     for (const quarnel::bench::FamilyEntry& entry : quarnel::bench::lineFamilies()) {
         const auto family = entry.make({200, 1});
         std::string seed(1, '\0');

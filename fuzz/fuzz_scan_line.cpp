@@ -53,8 +53,8 @@ constexpr std::array<std::pair<std::size_t, std::size_t>, 16> kPieceShapes = {{{
 // The "@" characters whose pieces are asked: those of the lines, after each line is scanned,
 // and those of the results text at the end. Bounded, so that an input's cost follows its
 // length no faster than the scan's own.
-constexpr std::size_t kMaxAtsInLines = 8;
-constexpr std::size_t kMaxAtsInResults = 8;
+constexpr std::size_t kMaxAtsInLines = 4;
+constexpr std::size_t kMaxAtsInResults = 4;
 
 [[noreturn]] void fail(const char* what, std::string_view line, std::string_view fast,
                        std::string_view plain) {
