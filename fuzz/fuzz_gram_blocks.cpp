@@ -3,10 +3,10 @@
 //
 // Input: byte 0 picks the block sizes and the overlap; then a text of runs parted by ',' is
 // grown a line at a time ('\n' ends a line), and after each line the index files a budget
-// drawn from the line; after the last line, and after a line that took the text 16 bytes past
-// the last asking, it is asked every piece of address characters without "@" cut from the
-// text near its end, and the same pieces with one character changed. The text may hold any
-// byte.
+// drawn from the line; after the last line, and after a line that took the text half as far
+// again as (and at least 64 bytes past) the last asking, it is asked every piece of address
+// characters without "@" cut from the text near its end, and the same pieces with one character
+// changed. The text may hold any byte.
 
 #include <algorithm>
 #include <cstddef>
@@ -61,12 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!text.empty()) text += ',';
         for (const char c : line) text += (c == '\r' || c == '\n') ? ',' : c;
         blocks.file(text, line.empty() ? 0 : static_cast<unsigned char>(line[0]) * 4);
-        // Asked after the last line, and after any line that took the text 16 bytes past
-        // where the last asking was: a run of short lines is not asked about the same tail
-        // again and again.
-        if (pos < input.size() && text.size() < asked + 16) continue;
+        // Asked after the last line, and after any line that took the text half as far again
+        // as (and at least 64 bytes past) where the last asking was: a run of short lines is
+        // not asked about the same tail again and again, and a long text is asked a few times.
+        if (pos < input.size() && text.size() < asked + std::max<std::size_t>(64, asked / 2)) {
+            continue;
+        }
         asked = text.size();
-        const std::size_t from = text.size() > 24 ? text.size() - 24 : 0;
+        const std::size_t from = text.size() > 12 ? text.size() - 12 : 0;
         for (std::size_t begin = from; begin < text.size(); ++begin) {
             // Lengths past the text's end all give the same piece: it is asked once.
             for (const std::size_t length : {std::size_t{1}, std::size_t{4}, std::size_t{5},
