@@ -22,7 +22,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-command -v cmake >/dev/null || { echo "families.sh: cmake is needed" >&2; exit 2; }
+# What the build needs, installed when missing (the bench preset also finds Google Benchmark).
+"$repo/tools/deps.sh" libbenchmark-dev >&2
 echo "-- building families_bench in $build_dir" >&2
 source "$repo/tools/jobs.sh"
 cmake -S "$repo" --preset bench -B "$build_dir" >/dev/null

@@ -5,11 +5,12 @@
 // borders to the per-line scan, whose hook calls and results must be those of the plain
 // reference scanning the whole lines.
 //
-// Input: byte 0 the block size (bits 0-5: 1 to 64; bit 7: the default, large block; bit 6:
-// every seventh stop test of the scan answers true), byte 1 the most the source hands out per
-// read (bit 7 set: bits 0-6 plus one; clear: all that is asked), byte 2 the pattern of skips
-// (1) and reads (0) of the mixed reader, which counts the rest once the pattern's bit 7 comes
-// up, the rest the bytes.
+// Input: byte 0 the block size (bits 0-5: 1 to 64; bit 7: a block larger than all the bytes,
+// as the default block is for any file this short, without allocating the default's megabyte
+// for each input; bit 6: every seventh stop test of the scan answers true), byte 1 the most
+// the source hands out per read (bit 7 set: bits 0-6 plus one; clear: all that is asked),
+// byte 2 the pattern of skips (1) and reads (0) of the mixed reader, which counts the rest
+// once the pattern's bit 7 comes up, the rest the bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/hook_log.h"
 #include "scan/index/results_text.h"
 #include "scan/read/byte_source.h"
 #include "scan/read/line_reader.h"
 #include "scan/recognise/address_recognition.h"
 #include "tests/support/memory_source.h"
-#include "tests/support/recording_hooks.h"
 #include "tests/support/reference_scan.h"
 
 namespace {
@@ -100,22 +101,20 @@ void checkMixing(quarnel::LineReader mixed, const std::vector<std::string>& expe
     if (n != expected.size()) fail("mixing: lines missing", n, "", expected[n]);
 }
 
-std::string joinEvents(const std::vector<std::string>& events) {
-    std::string joined;
-    for (const std::string& event : events) joined += event + "; ";
-    return joined;
-}
-
 // Scans every line as the reader hands it over, in pieces, and compares each line's outcome
 // with the reference scanning the whole line.
 void checkScanInPieces(quarnel::LineReader reader, const std::vector<std::string>& expected,
                        std::size_t blockSize, bool stops) {
-    quarnel::ResultsText found;
+    // One results text serves every input, emptied after each as the program empties it
+    // between runs: a new one reserves and gives back its address range, which cost more than
+    // most inputs. Emptied at the end, so that an input frees what it allocated and the leak
+    // check has nothing to look into.
+    static quarnel::ResultsText found;
     std::string plainFound;
     std::int64_t mailCtr = 0;
     std::int64_t plainCtr = 0;
-    RecordingHooks hooks;
-    RecordingHooks plainHooks;
+    HookLog hooks;
+    HookLog plainHooks;
     for (std::size_t k = 0; k < 8 * (expected.size() + 1); ++k) {
         hooks.stopAnswers.push_back(stops && k % 7 == 6);
     }
@@ -146,12 +145,12 @@ void checkScanInPieces(quarnel::LineReader reader, const std::vector<std::string
             fail("scanning: mailCtr", n, std::to_string(mailCtr), std::to_string(plainCtr));
         }
         if (hooks.events != plainHooks.events) {
-            fail("scanning: hook calls", n, joinEvents(hooks.events),
-                 joinEvents(plainHooks.events));
+            fail("scanning: hook calls", n, hooks.text(), plainHooks.text());
         }
         hooks.events.clear();
         plainHooks.events.clear();
     }
+    found.clear();
 }
 
 }  // namespace
@@ -159,7 +158,7 @@ void checkScanInPieces(quarnel::LineReader reader, const std::vector<std::string
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     const std::size_t blockSize =
-        (data[0] & 0x80) != 0 ? quarnel::LineReader::kDefaultBlockSize : (data[0] & 0x3F) + 1u;
+        (data[0] & 0x80) != 0 ? size + (data[0] & 0x3F) : (data[0] & 0x3F) + 1u;
     const std::size_t maxRead = (data[1] & 0x80) != 0 ? (data[1] & 0x7F) + 1u : SIZE_MAX;
     const std::uint8_t skipPattern = data[2];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);

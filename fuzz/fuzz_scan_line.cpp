@@ -1,7 +1,7 @@
 // The per-line scan against the plain reference: both scan the same lines into their own
 // results texts, and any difference in the texts, the counts, the hook calls or the stop answers
 // aborts. The indexed duplicate test is also checked against a plain search on pieces around
-// every "@" of the input and of the results text, where its window keys matter.
+// the first "@" characters of the lines and of the results text, where its window keys matter.
 //
 // Input: byte 0 is the setup, the rest are lines parted by '\n' ('\r' stays in the line).
 //   bits 0-1  separator: ",", "\r\n", "" or "_"; the last two make runs with several "@" in the
@@ -10,6 +10,7 @@
 //   bits 3-5  stop period p: 0 never stops, otherwise every (p+1)-th stop test answers true
 //   bits 6-7  phase of that period
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/hook_log.h"
 #include "scan/address_chars.h"
 #include "scan/index/results_text.h"
 #include "scan/recognise/address_recognition.h"
-#include "tests/support/recording_hooks.h"
 #include "tests/support/reference_scan.h"
 
 namespace {
@@ -49,7 +50,11 @@ constexpr std::array<std::pair<std::size_t, std::size_t>, 16> kPieceShapes = {{{
                                                                                {20, 5},
                                                                                {21, 9},
                                                                                {40, 24}}};
-constexpr std::size_t kMaxAtsPerText = 24;
+// The "@" characters whose pieces are asked: those of the lines, after each line is scanned,
+// and those of the results text at the end. Bounded, so that an input's cost follows its
+// length no faster than the scan's own.
+constexpr std::size_t kMaxAtsInLines = 4;
+constexpr std::size_t kMaxAtsInResults = 4;
 
 [[noreturn]] void fail(const char* what, std::string_view line, std::string_view fast,
                        std::string_view plain) {
@@ -57,12 +62,6 @@ constexpr std::size_t kMaxAtsPerText = 24;
                  what, static_cast<int>(line.size()), line.data(), static_cast<int>(fast.size()),
                  fast.data(), static_cast<int>(plain.size()), plain.data());
     std::abort();
-}
-
-std::string joinEvents(const std::vector<std::string>& events) {
-    std::string joined;
-    for (const std::string& e : events) joined += e + "; ";
-    return joined;
 }
 
 void checkContains(const quarnel::ResultsText& found, std::string_view piece) {
@@ -77,7 +76,8 @@ void checkContains(const quarnel::ResultsText& found, std::string_view piece) {
 void checkPieceAndNeighbours(const quarnel::ResultsText& found, std::string_view piece) {
     if (piece.empty()) return;
     checkContains(found, piece);
-    std::string changed(piece);
+    static std::string changed;  // kept, so asking makes no allocation of its own
+    changed.assign(piece);
     changed.front() ^= 0x20;  // flips the case of a letter
     checkContains(found, changed);
     changed.front() ^= 0x20;
@@ -85,31 +85,54 @@ void checkPieceAndNeighbours(const quarnel::ResultsText& found, std::string_view
     checkContains(found, changed);
 }
 
-// Pieces of source around its "@" characters: the whole run of address characters and that
-// run less one character at either end (the whole-address case), the fixed shapes, and one
-// shape taken from the characters beside the "@" so the fuzzer can steer it.
-void checkPiecesAround(const quarnel::ResultsText& found, std::string_view source) {
-    std::size_t ats = 0;
-    for (std::size_t at = source.find('@'); at != std::string_view::npos && ats < kMaxAtsPerText;
-         at = source.find('@', at + 1), ++ats) {
-        auto around = [&](std::size_t left, std::size_t right) {
-            const std::size_t begin = at > left ? at - left : 0;
-            return source.substr(begin, at - begin + 1 + right);
-        };
+// Pieces of source around its "@" characters, at most ats of them (counted down): the whole
+// run of address characters and that run less one character at either end (the
+// whole-address case), each with its changed copies; one shape taken from the characters
+// beside the "@" so the fuzzer can steer it, with its changed copies; three of the fixed
+// shapes, cut at the run's ends, chosen by the characters two away from the "@" (so every
+// shape is asked across inputs, and the fuzzer can steer these too); and one piece reaching
+// past the run, which holds a character no address holds and is answered by a plain search
+// of the text. A piece already asked for this "@" is not asked again.
+void checkPiecesAround(const quarnel::ResultsText& found, std::string_view source,
+                       std::size_t& ats) {
+    std::vector<std::pair<std::size_t, std::size_t>> asked;
+    for (std::size_t at = source.find('@'); at != std::string_view::npos && ats > 0;
+         at = source.find('@', at + 1), --ats) {
         std::size_t runBegin = at;
         while (runBegin > 0 && quarnel::isAddressChar(source[runBegin - 1])) --runBegin;
         std::size_t runEnd = at + 1;
         while (runEnd < source.size() && quarnel::isAddressChar(source[runEnd])) ++runEnd;
-        const std::string_view run = source.substr(runBegin, runEnd - runBegin);
-        checkPieceAndNeighbours(found, run);
-        checkPieceAndNeighbours(found, run.substr(1));
-        checkPieceAndNeighbours(found, run.substr(0, run.size() - 1));
-
-        for (const auto& [left, right] : kPieceShapes)
-            checkPieceAndNeighbours(found, around(left, right));
+        asked.clear();
+        auto ask = [&](std::size_t begin, std::size_t end, bool neighbours) {
+            const std::pair<std::size_t, std::size_t> range{begin, end};
+            if (std::find(asked.begin(), asked.end(), range) != asked.end()) return;
+            asked.push_back(range);
+            const std::string_view piece = source.substr(begin, end - begin);
+            if (neighbours) {
+                checkPieceAndNeighbours(found, piece);
+            } else {
+                checkContains(found, piece);
+            }
+        };
+        auto around = [&](std::size_t left, std::size_t right, bool neighbours) {
+            ask(at - std::min(left, at - runBegin), std::min(runEnd, at + 1 + right), neighbours);
+        };
+        ask(runBegin, runEnd, true);
+        ask(runBegin + 1, runEnd, true);
+        ask(runBegin, runEnd - 1, true);
         const auto before = static_cast<unsigned char>(at > 0 ? source[at - 1] : 0);
         const auto after = static_cast<unsigned char>(at + 1 < source.size() ? source[at + 1] : 0);
-        checkPieceAndNeighbours(found, around(after % 32, before % 16));
+        around(after % 32, before % 16, true);
+        const auto twoBefore = static_cast<unsigned char>(at > 1 ? source[at - 2] : 0);
+        const auto twoAfter =
+            static_cast<unsigned char>(at + 2 < source.size() ? source[at + 2] : 0);
+        const std::size_t pick = (twoBefore + 7u * twoAfter + 3u * ats) % kPieceShapes.size();
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto& [left, right] = kPieceShapes[(pick + 5 * k) % kPieceShapes.size()];
+            around(left, right, false);
+        }
+        const std::size_t wide = std::min<std::size_t>(at, 40);
+        checkContains(found, source.substr(at - wide, wide + 25));
     }
 }
 
@@ -137,7 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::vector<std::string_view> lines = splitLines(input);
 
-    quarnel::ResultsText fastFound;
+    // One results text serves every input, emptied after each as the program empties it
+    // between runs: a new one reserves and gives back its address range, which cost more than
+    // most scans. Emptied at the end, so that an input frees what it allocated and the leak
+    // check has nothing to look into.
+    static quarnel::ResultsText fastFound;
     std::string plainFound;
     if (firstLineIsResults) {
         fastFound.assign(lines.front());
@@ -148,17 +175,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t plainCtr = 0;
 
     // A line makes at most one stop test per "@" plus one, so this script covers the input.
-    RecordingHooks fastHooks;
+    HookLog fastHooks;
     const std::size_t stopTests = input.size() + lines.size() + 1;
     for (std::size_t k = 0; k < stopTests; ++k) {
         fastHooks.stopAnswers.push_back(period != 0 && (k + phase) % (period + 1) == period);
     }
-    RecordingHooks plainHooks;
+    HookLog plainHooks;
     plainHooks.stopAnswers = fastHooks.stopAnswers;
     const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
                                  [&] { plainHooks.pumpEvents(1); },
                                  [&](std::int64_t c) { plainHooks.candDone(c); }};
 
+    std::size_t atsInLines = kMaxAtsInLines;
     for (std::string_view line : lines) {
         const bool fastStopped = quarnel::scanLine(line, sep, fastFound, fastCtr, fastHooks);
         const bool plainStopped =
@@ -173,15 +201,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("mailCtr", line, std::to_string(fastCtr), std::to_string(plainCtr));
         }
         if (fastHooks.events != plainHooks.events) {
-            fail("hook calls", line, joinEvents(fastHooks.events), joinEvents(plainHooks.events));
+            fail("hook calls", line, fastHooks.text(), plainHooks.text());
         }
         // Compared line by line, so the record need not grow over the whole input.
         fastHooks.events.clear();
         plainHooks.events.clear();
 
-        checkPiecesAround(fastFound, line);
+        checkPiecesAround(fastFound, line, atsInLines);
     }
-    checkPiecesAround(fastFound, fastFound.text());
+    std::size_t atsInResults = kMaxAtsInResults;
+    checkPiecesAround(fastFound, fastFound.text(), atsInResults);
     checkContains(fastFound, input.substr(0, input.size() / 2));
+    fastFound.clear();
     return 0;
 }

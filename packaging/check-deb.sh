@@ -2,7 +2,8 @@
 # Builds the .deb from a built tree, checks it the way Debian does (lintian: any error or
 # warning fails; pedantic and informational tags are shown) and tries it as a user would:
 # installs it with apt, checks that its Depends cover every library the program loads, checks
-# the installed files and that man shows the program's page, starts the program from its menu
+# the installed files and that man shows the program's page, checks the program's hardening
+# (hardening-check, no RUNPATH), starts the program from its menu
 # entry (offscreen and on an X display), then removes the package and whatever apt brought in
 # with it, leaving the machine's packages as they were.
 #
@@ -20,7 +21,8 @@ source "$build/packaging/install-facts.sh"
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
 
-for tool in cpack dpkg-shlibdeps desktop-file-validate appstreamcli lintian man xvfb-run xwininfo; do
+for tool in cpack dpkg-shlibdeps desktop-file-validate appstreamcli lintian man xvfb-run xwininfo \
+  hardening-check readelf; do
   command -v "$tool" >/dev/null || { echo "check-deb: $tool is missing" >&2; exit 1; }
 done
 
@@ -101,6 +103,18 @@ while read -r library; do
 done < <(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// {print $3}')
 [ "$uncovered" -eq 0 ] || exit 1
 echo "all $(ldd "$program" | grep -c '=> /') libraries come from packages $package depends on"
+
+echo "== checking that the program is hardened as Debian's own are"
+# PIE, stack protector, fortified libc calls, read-only relocations bound at start (any "no"
+# fails); and no RPATH or RUNPATH, which would let files beside the program stand in for the
+# system's libraries. Control-flow protection is not required: every object of ours is built
+# with it, but bookworm's C start files (Scrt1.o, crti.o, crtn.o) carry no such marking, so the
+# linker leaves it off any program linked there.
+hardening-check --nocfprotection "$program"
+if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
+  echo "FAIL: $program carries a library search path" >&2
+  exit 1
+fi
 
 echo "== starting the program from its desktop entry"
 desktop=/usr/$datadir/applications/$app_id.desktop

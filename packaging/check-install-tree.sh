@@ -101,7 +101,8 @@ else
   echo "note: desktop-file-validate not installed (package desktop-file-utils); not run"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+  # Pedantic findings are shown too; errors and warnings fail.
+  appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects $metainfo"
 else
   echo "note: appstreamcli not installed (package appstream); not run"
 fi

@@ -48,6 +48,9 @@ bool testBit(const std::uint64_t* bits, std::uint64_t i) {
 void setBit(std::uint64_t* bits, std::uint64_t i) {
     bits[i >> 6] |= std::uint64_t{1} << (i & 63);
 }
+void clearBit(std::uint64_t* bits, std::uint64_t i) {
+    bits[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
+}
 
 int log2Of(std::size_t power) {
     int log = 0;
@@ -89,6 +92,35 @@ void GramBlocks::clear() {
     shortGrams_.reset();
     blocks_.clear();
     blocks_.shrink_to_fit();
+}
+
+void GramBlocks::restart(std::string_view filed, std::size_t smallestBlock,
+                         std::size_t largestBlock, std::size_t overlap) {
+    std::unique_ptr<std::uint64_t[], Free> shortBits = std::move(shortGrams_);
+    if (shortBits) {
+        // The grams of one to four characters in filed, numbered as fileBlock numbers them.
+        constexpr std::uint64_t kNone = ~std::uint64_t{0};
+        std::array<std::uint64_t, 4> grams = {kNone, kNone, kNone, kNone};
+        for (const char c : filed) {
+            const std::uint32_t code = codeOf(c);
+            if (code == 0) {
+                grams = {kNone, kNone, kNone, kNone};
+                continue;
+            }
+            for (std::size_t n = 4; n > 1; --n) {
+                grams[n - 1] = grams[n - 2] == kNone ? kNone : grams[n - 2] * kSymbols + code;
+            }
+            grams[0] = code;
+            for (std::size_t length = 1; length <= 4 && grams[length - 1] != kNone; ++length) {
+                clearBit(shortBits.get(), kShortBase[length] + grams[length - 1]);
+            }
+        }
+    }
+    clear();
+    shortGrams_ = std::move(shortBits);
+    smallestBlock_ = smallestBlock;
+    largestBlock_ = largestBlock;
+    overlap_ = overlap;
 }
 
 std::size_t GramBlocks::bytes() const {

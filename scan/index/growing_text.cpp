@@ -74,14 +74,18 @@ void GrowingText::clear() {
     size_ = 0;
     fallback_.clear();
     fallback_.shrink_to_fit();
-    if (base_ == nullptr || committed_ == 0) return;
+    // The first step stays committed: a text emptied and filled again, as every run's results
+    // are, then makes no system call, and what stays is at most one step.
+    if (base_ == nullptr || committed_ <= kCommitStep) return;
+    char* const rest = base_ + kCommitStep;
+    const std::size_t restBytes = committed_ - kCommitStep;
 #ifdef _WIN32
-    VirtualFree(base_, committed_, MEM_DECOMMIT);
+    VirtualFree(rest, restBytes, MEM_DECOMMIT);
 #else
-    mprotect(base_, committed_, PROT_NONE);
-    madvise(base_, committed_, MADV_DONTNEED);
+    mprotect(rest, restBytes, PROT_NONE);
+    madvise(rest, restBytes, MADV_DONTNEED);
 #endif
-    committed_ = 0;
+    committed_ = kCommitStep;
 }
 
 }  // namespace quarnel

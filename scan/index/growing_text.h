@@ -24,7 +24,7 @@ public:
 
     // Throws std::bad_alloc when the memory cannot be had.
     void append(std::string_view bytes);
-    // Empties the text and gives its memory back.
+    // Empties the text and gives its memory back, all but the first commit step.
     void clear();
 
 private:

@@ -86,7 +86,8 @@ inline bool scanLine(std::string line, const std::string& sepVal, std::string& f
         const std::string address = extractMailVal(candidate, foundMails);
         if (!address.empty()) {
             mailCtr = mailCtr + 1;
-            if (trimSpaces(foundMails).empty()) {
+            // Blank once spaces are trimmed, without copying the text for every address.
+            if (foundMails.find_first_not_of(' ') == std::string::npos) {
                 foundMails = address;
             } else {
                 foundMails += sepVal;
@@ -94,9 +95,12 @@ inline bool scanLine(std::string line, const std::string& sepVal, std::string& f
             }
         }
         hooks.candDone(mailCtr);
-        rest = endPos > static_cast<std::int64_t>(rest.size())
-                   ? std::string()
-                   : rest.substr(static_cast<std::size_t>(endPos - 1));
+        // The rest from endPos on, cut in place: a long line is not copied for every candidate.
+        if (endPos > static_cast<std::int64_t>(rest.size())) {
+            rest.clear();
+        } else {
+            rest.erase(0, static_cast<std::size_t>(endPos - 1));
+        }
         hooks.pumpEvents();
     }
 }
