@@ -26,6 +26,25 @@ std::uint32_t codeOf(char c) {
     return kGramCodes[static_cast<unsigned char>(c)];
 }
 
+// The numbers of the grams of one to four characters that end at the character pushed last:
+// grams[n - 1] for n characters, or kNoGram when the run of gram characters is shorter.
+struct GramRoll {
+    static constexpr std::uint64_t kNoGram = ~std::uint64_t{0};
+    std::array<std::uint64_t, 4> grams = {kNoGram, kNoGram, kNoGram, kNoGram};
+
+    void push(char c) {
+        const std::uint32_t code = codeOf(c);
+        if (code == 0) {
+            grams.fill(kNoGram);
+            return;
+        }
+        for (std::size_t n = 4; n > 1; --n) {
+            grams[n - 1] = grams[n - 2] == kNoGram ? kNoGram : grams[n - 2] * kSymbols + code;
+        }
+        grams[0] = code;
+    }
+};
+
 // The bitmaps of grams of 1, 2, 3 and 4 characters, one after the other.
 constexpr std::array<std::uint64_t, 5> kShortBase = {
     0, 0, kSymbols, kSymbols + kSymbols* kSymbols,
@@ -99,19 +118,12 @@ void GramBlocks::restart(std::string_view filed, std::size_t smallestBlock,
     std::unique_ptr<std::uint64_t[], Free> shortBits = std::move(shortGrams_);
     if (shortBits) {
         // The grams of one to four characters in filed, numbered as fileBlock numbers them.
-        constexpr std::uint64_t kNone = ~std::uint64_t{0};
-        std::array<std::uint64_t, 4> grams = {kNone, kNone, kNone, kNone};
+        GramRoll roll;
         for (const char c : filed) {
-            const std::uint32_t code = codeOf(c);
-            if (code == 0) {
-                grams = {kNone, kNone, kNone, kNone};
-                continue;
-            }
-            for (std::size_t n = 4; n > 1; --n) {
-                grams[n - 1] = grams[n - 2] == kNone ? kNone : grams[n - 2] * kSymbols + code;
-            }
-            grams[0] = code;
-            for (std::size_t length = 1; length <= 4 && grams[length - 1] != kNone; ++length) {
+            roll.push(c);
+            const auto& grams = roll.grams;
+            for (std::size_t length = 1; length <= 4 && grams[length - 1] != GramRoll::kNoGram;
+                 ++length) {
                 clearBit(shortBits.get(), kShortBase[length] + grams[length - 1]);
             }
         }
@@ -156,23 +168,14 @@ void GramBlocks::fileBlock(std::string_view text, std::size_t bytes) {
     const std::size_t begin = filedEnd();
     const std::size_t end = std::min(text.size(), begin + bytes + overlap_);
     std::uint64_t* shortBits = shortGrams_.get();
-    // grams[n - 1]: the number of the gram of n characters that ends at the current one, or
-    // none (~0) when the run of gram characters is shorter.
-    constexpr std::uint64_t kNone = ~std::uint64_t{0};
-    std::array<std::uint64_t, 4> grams = {kNone, kNone, kNone, kNone};
+    GramRoll roll;
+    const auto& grams = roll.grams;
+    constexpr std::uint64_t kNone = GramRoll::kNoGram;
     // Grams that end before the block's first character start before it: the run is begun
     // three characters early and grams are taken only from the block's start.
     const std::size_t from = begin >= 3 ? begin - 3 : 0;
     for (std::size_t i = from; i < end; ++i) {
-        const std::uint32_t code = codeOf(text[i]);
-        if (code == 0) {
-            grams = {kNone, kNone, kNone, kNone};
-            continue;
-        }
-        for (std::size_t n = 4; n > 1; --n) {
-            grams[n - 1] = grams[n - 2] == kNone ? kNone : grams[n - 2] * kSymbols + code;
-        }
-        grams[0] = code;
+        roll.push(text[i]);
         for (std::size_t length = 1; length <= 4 && i + 1 >= begin + length; ++length) {
             if (grams[length - 1] == kNone) break;
             setBit(shortBits, kShortBase[length] + grams[length - 1]);
