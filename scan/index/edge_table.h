@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "scan/prefetch.h"
 
 namespace quarnel {
 
@@ -55,10 +54,7 @@ public:
 
     void clear() {
         for (Shard& shard : shards_) shard = Shard{};
-        size_ = 0;
     }
-
-    std::size_t size() const { return size_; }
 
     std::size_t bytes() const {
         std::size_t total = 0;
@@ -104,16 +100,6 @@ public:
         cell.bits_ = Cell::kFilled | ((hash & kKeptMask) << Cell::kKeptShift) | value;
         cell.setTag(tag);
         shard.place(cell);
-        ++size_;
-    }
-
-    void prefetch(std::uint64_t key) const {
-        const std::uint64_t hash = mix(key);
-        const Shard& shard = shards_[hash >> kKeptBits];
-        if (shard.capacity != 0) {
-            quarnel::prefetch(
-                &shard.cells[shard.home(static_cast<std::uint32_t>(hash & kKeptMask))]);
-        }
     }
 
 private:
@@ -162,7 +148,6 @@ private:
     };
 
     std::array<Shard, std::size_t{1} << kShardBits> shards_;
-    std::size_t size_ = 0;
 };
 
 }  // namespace quarnel
