@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-
 namespace quarnel {
 
 // A hash table of 8-byte cells, each filed under a 40-bit key with a 32-bit value and a 1-bit
