@@ -84,6 +84,13 @@ bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right
 }
 
 void AddressTries::clear() {
+    last_.valid = false;
+    const bool nothingFiled = edges_.empty() && domainNames_.empty() && domains_.empty() &&
+                              domainNodes_.size() == 1 && addresses_.empty() && groups_.empty();
+    if (nothingFiled) {  // cheap for the many short texts that hold no address
+        domainNodes_.front() = DomainNode{};
+        return;
+    }
     edges_.clear();
     domainNames_.clear();
     domains_ = {};
@@ -91,7 +98,6 @@ void AddressTries::clear() {
     addresses_ = {};
     groups_ = {};
     localNodes_ = 0;
-    last_.valid = false;
 }
 
 void AddressTries::add(std::string_view text, std::size_t at) {

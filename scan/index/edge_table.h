@@ -51,9 +51,14 @@ public:
 
     EdgeTable() = default;
 
+    // Cheap when nothing was filed: an empty table is cleared for every short input.
     void clear() {
+        if (grownShards_ == 0) return;
         for (Shard& shard : shards_) shard = Shard{};
+        grownShards_ = 0;
     }
+
+    bool empty() const { return grownShards_ == 0; }
 
     std::size_t bytes() const {
         std::size_t total = 0;
@@ -94,7 +99,10 @@ public:
     void insert(std::uint64_t key, std::uint32_t value, std::uint32_t tag) {
         const std::uint64_t hash = mix(key);
         Shard& shard = shards_[hash >> kKeptBits];
-        if ((shard.used + 1) * 4 > shard.capacity * 3) shard.grow();
+        if ((shard.used + 1) * 4 > shard.capacity * 3) {
+            if (shard.capacity == 0) ++grownShards_;
+            shard.grow();
+        }
         Cell cell;
         cell.bits_ = Cell::kFilled | ((hash & kKeptMask) << Cell::kKeptShift) | value;
         cell.setTag(tag);
@@ -147,6 +155,7 @@ private:
     };
 
     std::array<Shard, std::size_t{1} << kShardBits> shards_;
+    std::size_t grownShards_ = 0;
 };
 
 }  // namespace quarnel
