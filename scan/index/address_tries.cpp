@@ -63,10 +63,34 @@ char fromEnd(std::string_view local, std::size_t depth) {
     return local[local.size() - 1 - depth];
 }
 
+// A suffix's hash, one character longer. The key takes the top bits, where a multiplication
+// has mixed in every character.
+std::uint64_t nextSuffixHash(std::uint64_t hash, char c) {
+    return (hash + static_cast<unsigned char>(c) + 1) * 0xFF51AFD7ED558CCDULL;
+}
+// The key of a node of a suffix trie: its depth in six bits, and below them the top bits of
+// its suffix's hash plus the trie's number times an odd number. For one depth and suffix,
+// tries below 2^34 thus have keys of their own, so a cell whose address ends in the suffix
+// is the node itself, whatever else shares its key.
+std::uint64_t suffixKey(std::uint32_t trie, std::size_t depth, std::uint64_t hash) {
+    constexpr int kHashBits = EdgeTable::kKeyBits - 6;
+    constexpr std::uint64_t kHashMask = (std::uint64_t{1} << kHashBits) - 1;
+    const std::uint64_t spread = (hash >> (64 - kHashBits)) + std::uint64_t{trie} * 0x9E3779B1ULL;
+    return (std::uint64_t{depth} << kHashBits) | (spread & kHashMask);
+}
+
+// Nodes looked up together on a path.
+constexpr std::size_t kLookAhead = 16;
+
+// Whether the local part before the "@" at text[at] ends in suffix.
+bool endsIn(std::string_view text, std::uint32_t at, std::string_view suffix) {
+    return at >= suffix.size() && text.compare(at - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 }  // namespace
 
 void AddressTries::LastAsked::keep(std::string_view left, std::string_view right,
-                                   std::uint32_t asked, Stop at) {
+                                   std::uint32_t asked) {
     valid = left.size() + right.size() <= kKept;
     if (!valid) return;
     std::memcpy(sides.data(), left.data(), left.size());
@@ -74,7 +98,7 @@ void AddressTries::LastAsked::keep(std::string_view left, std::string_view right
     leftSize = left.size();
     rightSize = right.size();
     domain = asked;
-    stop = at;
+    walked = false;
 }
 
 bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right) const {
@@ -85,19 +109,23 @@ bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right
 
 void AddressTries::clear() {
     last_.valid = false;
-    const bool nothingFiled = edges_.empty() && domainNames_.empty() && domains_.empty() &&
+    const bool nothingFiled = edges_.empty() && suffixes_.empty() && longRoots_.empty() &&
+                              domainNames_.empty() && domains_.empty() &&
                               domainNodes_.size() == 1 && addresses_.empty() && groups_.empty();
     if (nothingFiled) {  // cheap for the many short texts that hold no address
         domainNodes_.front() = DomainNode{};
         return;
     }
     edges_.clear();
+    suffixes_.clear();
+    longRoots_.clear();
     domainNames_.clear();
     domains_ = {};
     domainNodes_.assign(1, DomainNode{});
     addresses_ = {};
     groups_ = {};
     localNodes_ = 0;
+    suffixTries_ = 0;
 }
 
 void AddressTries::add(std::string_view text, std::size_t at) {
@@ -109,10 +137,10 @@ void AddressTries::add(std::string_view text, std::size_t at) {
     std::uint32_t domain = asked ? last_.domain : findDomain(text, name);
     if (domain == kNone) domain = addDomain(text, at, name);
     const auto at32 = static_cast<std::uint32_t>(at);
-    const Stop fromRoot{domains_[domain].localRoot, 0};
-    addLocal(text, asked && last_.stop.node != kNone ? last_.stop : fromRoot, local, at32);
+    addToSuffixTrie(text, domains_[domain].trie, local, at32,
+                    asked && last_.walked ? &last_.walk : nullptr);
     for (std::uint32_t g = domains_[domain].firstGroup; g != kNone; g = groups_[g].next) {
-        addLocal(text, {groups_[g].root, 0}, local, at32);
+        addToSuffixTrie(text, groups_[g].trie, local, at32);
     }
     // Kept for the prefix tries made later.
     const auto index = static_cast<std::uint32_t>(addresses_.size());
@@ -131,10 +159,16 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
     const std::uint32_t domain = findDomain(text, right);
     if (domain != kNone) {
         const std::uint32_t node = domains_[domain].node;
-        Stop stop;
-        const bool found = node == kNone ? inLocals(text, domains_[domain].localRoot, left, &stop)
-                                         : inDomains(text, node, left);
-        if (!found) last_.keep(left, right, domain, stop);
+        if (node != kNone) {
+            const bool found = inDomains(text, node, left);
+            if (!found) last_.keep(left, right, domain);
+            return found;
+        }
+        const bool found = inSuffixTrie(text, domains_[domain].trie, left, last_.walk);
+        if (!found) {
+            last_.keep(left, right, domain);
+            last_.walked = left.size() <= kHashedDepth;
+        }
         return found;
     }
     // Not a domain itself: the domains that begin with it, by the domain trie.
@@ -143,10 +177,9 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
         const EdgeTable::Cell* cell = edges_.find(domainKey(node, c));
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
-            const Domain& only = domains_[cell->value()];
-            return only.size >= right.size() &&
-                   text.compare(only.at + 1, right.size(), right) == 0 &&
-                   inLocals(text, only.localRoot, left);
+            const std::uint32_t only = cell->value();
+            return nameOf(text, only).substr(0, right.size()) == right &&
+                   inSuffixTrie(text, domains_[only].trie, left);
         }
         node = cell->value();
     }
@@ -158,20 +191,135 @@ bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::str
     const DomainNode& below = domainNodes_[node];
     if (below.count <= kFewDomains) {
         return std::any_of(below.few, below.few + below.count, [&](std::uint32_t domain) {
-            return inLocals(text, domains_[domain].localRoot, left);
+            return inSuffixTrie(text, domains_[domain].trie, left);
         });
     }
-    if (below.prefixRoot == kNone) makePrefixTrie(text, node);
-    return inLocals(text, domainNodes_[node].prefixRoot, left);
+    if (below.prefixTrie == kNone) makePrefixTrie(text, node);
+    return inSuffixTrie(text, domainNodes_[node].prefixTrie, left);
 }
 
-// Whether left is a suffix of one of the local parts in the trie at root.
-bool AddressTries::inLocals(std::string_view text, std::uint32_t root, std::string_view left,
-                            Stop* stop) const {
+std::string_view AddressTries::nameOf(std::string_view text, std::uint32_t domain) const {
+    return text.substr(domains_[domain].at + 1, domains_[domain].size);
+}
+
+void AddressTries::hashSuffixes(std::string_view local, SuffixHashes& out) {
+    out.count = std::min(local.size(), kHashedDepth);
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+    out.hash[0] = hash;
+    for (std::size_t depth = 1; depth <= out.count; ++depth) {
+        hash = nextSuffixHash(hash, fromEnd(local, depth - 1));
+        out.hash[depth] = hash;
+    }
+}
+
+// The deepest node on the local part's path in the trie: the nodes are looked up together,
+// from the root down to the first depth where no cell at all is filed, and then checked from
+// there up.
+AddressTries::Deepest AddressTries::deepestSuffix(std::string_view text, std::uint32_t trie,
+                                                  std::string_view local,
+                                                  const SuffixHashes& hashes) {
+    std::size_t missing = 1;
+    for (; missing <= hashes.count; ++missing) {
+        if (missing % kLookAhead == 1) {
+            const std::size_t last = std::min(hashes.count, missing + kLookAhead - 1);
+            for (std::size_t d = missing; d <= last; ++d) {
+                suffixes_.prefetch(suffixKey(trie, d, hashes.hash[d]));
+            }
+        }
+        if (suffixes_.find(suffixKey(trie, missing, hashes.hash[missing])) == nullptr) break;
+    }
+    for (std::size_t depth = missing - 1; depth > 0; --depth) {
+        const std::string_view suffix = local.substr(local.size() - depth);
+        EdgeTable::Cell* cell = suffixes_.findIf(
+            suffixKey(trie, depth, hashes.hash[depth]),
+            [&](const EdgeTable::Cell& c) { return endsIn(text, c.value(), suffix); });
+        if (cell != nullptr) return {depth, cell};
+    }
+    return {};
+}
+
+void AddressTries::walkSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view local,
+                                  Walk& walk) {
+    hashSuffixes(local, walk.hashes);
+    walk.deepest = deepestSuffix(text, trie, local, walk.hashes);
+}
+
+bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left) {
+    Walk walk;
+    return inSuffixTrie(text, trie, left, walk);
+}
+
+// Whether left is a suffix of one of the local parts in the suffix trie; a left side of up
+// to kHashedDepth characters leaves its walk.
+bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left,
+                                Walk& walk) {
+    if (left.size() > kHashedDepth) {
+        const EdgeTable::Cell* longRoot = longRoots_.find(trie);
+        return longRoot != nullptr && inLocals(text, longRoot->value(), left);
+    }
+    walkSuffixTrie(text, trie, left, walk);
+    const Deepest& deepest = walk.deepest;
+    if (deepest.cell == nullptr) return false;
+    // A leaf's address is the one local part this far down: the rest is read in the text.
+    if (deepest.cell->tag() == kLeaf) return endsIn(text, deepest.cell->value(), left);
+    return deepest.depth == left.size();
+}
+
+// Files the local part whose "@" is at text[at] in the suffix trie; walked, when given, is its
+// walk there, with no cell filed since.
+void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
+                                   std::string_view local, std::uint32_t at, const Walk* walked) {
+    if (local.size() > kHashedDepth) {
+        const EdgeTable::Cell* longRoot = longRoots_.find(trie);
+        if (longRoot == nullptr) {
+            longRoots_.insert(trie, localNodes_++, 0);
+            longRoot = longRoots_.find(trie);
+        }
+        addLocal(text, longRoot->value(), local, at);
+    }
+    Walk ownWalk;
+    if (walked == nullptr) {
+        walkSuffixTrie(text, trie, local, ownWalk);
+        walked = &ownWalk;
+    }
+    const SuffixHashes& hashes = walked->hashes;
+    const Deepest& deepest = walked->deepest;
+    const std::size_t depth = deepest.depth;
+    EdgeTable::Cell* cell = deepest.cell;
+    if (cell == nullptr || cell->tag() == kInner) {
+        if (depth < hashes.count) {
+            suffixes_.insert(suffixKey(trie, depth + 1, hashes.hash[depth + 1]), at, kLeaf);
+        }
+        return;  // a path of kHashedDepth inner nodes holds every piece it can be asked
+    }
+    const std::uint32_t ownerAt = cell->value();
+    const std::string_view owner = localOf(text, ownerAt);
+    const std::size_t shared = commonSuffix(owner, local);
+    if (shared == local.size()) return;  // a suffix of the owner's: nothing new
+    if (shared == owner.size()) {        // the owner's is a suffix of this one
+        cell->setValue(at);
+        return;
+    }
+    // The two part further down: inner nodes to there, then a leaf for each. The cell is
+    // changed before the inserts, which may move it.
+    cell->setTag(kInner);
+    for (std::size_t d = depth + 1; d <= std::min(shared, kHashedDepth); ++d) {
+        suffixes_.insert(suffixKey(trie, d, hashes.hash[d]), at, kInner);
+    }
+    if (shared < kHashedDepth) {
+        const std::size_t d = shared + 1;
+        const std::uint64_t ownerHash = nextSuffixHash(hashes.hash[shared], fromEnd(owner, shared));
+        suffixes_.insert(suffixKey(trie, d, ownerHash), ownerAt, kLeaf);
+        suffixes_.insert(suffixKey(trie, d, hashes.hash[d]), at, kLeaf);
+    }
+}
+
+// Whether left is a suffix of one of the local parts in the trie of edges at root.
+bool AddressTries::inLocals(std::string_view text, std::uint32_t root,
+                            std::string_view left) const {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < left.size(); ++depth) {
         const EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
-        if (stop != nullptr) *stop = {node, depth};
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
             // The one local part this far down: the rest is read in the text. A shorter one
@@ -187,14 +335,14 @@ bool AddressTries::inLocals(std::string_view text, std::uint32_t root, std::stri
 // Files the local parts of every domain below the node in a trie of their own, and has those
 // domains file their later addresses there too.
 void AddressTries::makePrefixTrie(std::string_view text, std::uint32_t node) {
-    const std::uint32_t root = localNodes_++;
-    domainNodes_[node].prefixRoot = root;
+    const std::uint32_t trie = suffixTries_++;
+    domainNodes_[node].prefixTrie = trie;
     std::vector<std::uint32_t> pending{node};
     const auto take = [&](std::uint32_t domain) {
-        joinGroup(domain, root);
+        joinGroup(domain, trie);
         for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
             const std::uint32_t at = addresses_[a].at;
-            addLocal(text, {root, 0}, localOf(text, at), at);
+            addToSuffixTrie(text, trie, localOf(text, at), at);
         }
     };
     while (!pending.empty()) {
@@ -214,8 +362,8 @@ void AddressTries::makePrefixTrie(std::string_view text, std::uint32_t node) {
     }
 }
 
-void AddressTries::joinGroup(std::uint32_t domain, std::uint32_t root) {
-    groups_.push_back({root, domains_[domain].firstGroup});
+void AddressTries::joinGroup(std::uint32_t domain, std::uint32_t trie) {
+    groups_.push_back({trie, domains_[domain].firstGroup});
     domains_[domain].firstGroup = static_cast<std::uint32_t>(groups_.size() - 1);
 }
 
@@ -262,13 +410,13 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
                                       std::string_view name) {
     const auto added = static_cast<std::uint32_t>(domains_.size());
     Domain domain{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name.size()),
-                  localNodes_++};
+                  suffixTries_++};
     domains_.push_back(domain);
     domainNames_.insert(nameKey(name), added, 0);
     std::uint32_t node = 0;
     for (std::size_t depth = 0;; ++depth) {
         countIn(node, added);
-        if (domainNodes_[node].prefixRoot != kNone) joinGroup(added, domainNodes_[node].prefixRoot);
+        if (domainNodes_[node].prefixTrie != kNone) joinGroup(added, domainNodes_[node].prefixTrie);
         if (depth == name.size()) {
             domainNodes_[node].ending = added;
             domains_[added].node = node;
@@ -316,12 +464,12 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
     }
 }
 
-// Files a local part in a trie, read backwards from the node from, which its first
-// from.depth characters lead to, so that every suffix of it has a path.
-void AddressTries::addLocal(std::string_view text, Stop from, std::string_view local,
+// Files a local part in the trie of edges at root, read backwards, so that every suffix of it
+// has a path.
+void AddressTries::addLocal(std::string_view text, std::uint32_t root, std::string_view local,
                             std::uint32_t at) {
-    std::uint32_t node = from.node;
-    for (std::size_t depth = from.depth; depth < local.size(); ++depth) {
+    std::uint32_t node = root;
+    for (std::size_t depth = 0; depth < local.size(); ++depth) {
         EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
         if (cell == nullptr) {
             edges_.insert(localKey(node, fromEnd(local, depth)), at, kLeaf);

@@ -16,32 +16,44 @@ namespace quarnel {
 // Example. After "ann.lee@mail.example" and "lee@web.de", the piece "e@mail" occurs (in the
 // first), "lee@web.de" occurs (it is the second), "nlee@web" does not.
 //
-// Two kinds of trie, both kept as edges (parent node, character) -> child in one hash table:
-// - the domains, read forwards. A node knows how many domains lie below it and, while they
-//   are few, which. So R names the domains that begin with it: usually one, its own.
-// - per domain, its local parts read backwards from the "@". L is a suffix of one of them
-//   exactly when its path exists.
+// Two kinds of trie:
+// - the domains, read forwards, kept as edges (parent node, character) -> child. A node knows
+//   how many domains lie below it and, while they are few, which. So R names the domains that
+//   begin with it: usually one, its own.
+// - per domain, a suffix trie of its local parts read backwards from the "@". L is a suffix
+//   of one of them exactly when its path exists.
 // A path stops at the first node only one string passes through: that leaf names the string
 // (an offset into the text), and the rest is compared there. So a trie holds about one leaf
 // per string, plus a node per character that two strings share beyond where they part from
-// all others. Every answer is checked against the text or follows from exact edges; no
-// hash is trusted alone.
+// all others.
+//
+// A suffix trie's nodes have no numbers: the node for the suffix S is filed under (the
+// trie, |S|, a hash of S), with the offset of an address that ends in S. So the nodes along
+// a piece's path do not wait for one another: all are looked up at once, and the deepest
+// found is checked against the text; only a hash collision makes the check go one node up.
+// Paths stop at kHashedDepth characters; local parts longer than that are filed once more
+// in a trie of edges of their own, which alone can hold a longer L. Every answer is checked
+// against the text or follows from exact keys; no hash is trusted alone.
 //
 // A right side that begins more than kFewDomains domains (a cut domain like "quantum" before
-// "quantum.com", "quantumsoft.de" ...) is answered by a local-part trie of all the domains
-// below its node, made the first time it is asked for and kept up to date from then on.
+// "quantum.com", "quantumsoft.de" ...) is answered by a suffix trie of all the domains below
+// its node, made the first time it is asked for and kept up to date from then on.
 //
 // Bounds, in lookups and characters read. A piece: O(|R|) to hash R or walk the domain trie,
 // then for each of at most kFewDomains tries (or the one prefix trie) at most |L| lookups
-// and one comparison of at most |L| characters. An address X@Y: the same, plus reading the
-// local part of the leaf it parts from (O(|X|)), and the same again in each prefix trie its
-// domain is in (at most one per character of Y); a new domain walks O(|Y|) nodes. Making a
-// prefix trie reads every address below its node once. Space: one 8-byte cell per trie
-// edge (about 1.5 per address in real lists) at a load of a half to three quarters, 8 bytes
-// per address to find a domain's addresses again, and a few dozen bytes per domain.
+// and a comparison of at most |L| + |R| characters per hash collision, itself about one in
+// tens of thousands of lookups. An address X@Y: the same, plus reading the local part of the
+// leaf it parts from (O(|X|)), and the same again in each prefix trie its domain is in (at
+// most one per character of Y); a new domain walks O(|Y|) nodes. Making a prefix trie reads
+// every address below its node once. Space: one 8-byte cell per trie node (about 1.5 per
+// address in real lists) at a load of a half to three quarters, 8 bytes per address to find
+// a domain's addresses again, and a few dozen bytes per domain.
 class AddressTries {
 public:
     static constexpr std::size_t kFewDomains = 4;
+    // The deepest node of a domain's local-part trie: the node's depth has six bits of its key.
+    static constexpr std::size_t kHashedDepth = 63;
+    static_assert(kHashedDepth < 64);
 
     AddressTries() { clear(); }
 
@@ -59,14 +71,14 @@ public:
     // Whether node numbers are running out: from then on the caller must answer otherwise.
     // Only a text of gigabytes of crafted addresses comes near.
     bool full() const {
-        return localNodes_ > kNodeLimit || domainNodes_.size() > (kLeafBit >> 1) ||
-               domains_.size() > (kLeafBit >> 1);
+        return localNodes_ > kNodeLimit || suffixTries_ > kNodeLimit ||
+               domainNodes_.size() > (kLeafBit >> 1) || domains_.size() > (kLeafBit >> 1);
     }
 
     std::size_t bytes() const {
-        return edges_.bytes() + domainNames_.bytes() + domains_.size() * sizeof(Domain) +
-               domainNodes_.size() * sizeof(DomainNode) + addresses_.size() * sizeof(Address) +
-               groups_.size() * sizeof(Group);
+        return edges_.bytes() + suffixes_.bytes() + longRoots_.bytes() + domainNames_.bytes() +
+               domains_.size() * sizeof(Domain) + domainNodes_.size() * sizeof(DomainNode) +
+               addresses_.size() * sizeof(Address) + groups_.size() * sizeof(Group);
     }
 
 private:
@@ -79,7 +91,7 @@ private:
     struct Domain {
         std::uint32_t at;               // the "@" of its first address
         std::uint32_t size;             // characters after the "@"
-        std::uint32_t localRoot;        // root of its local parts' trie
+        std::uint32_t trie;             // its local parts' suffix trie
         std::uint32_t node = kNone;     // the domain trie node it ends at, or kNone
         std::uint32_t sibling = kNone;  // next child of its parent while a leaf
         std::uint32_t firstAddress = kNone;
@@ -92,23 +104,36 @@ private:
         std::uint32_t ending = kNone;         // the domain that ends here
         std::uint32_t firstChild = kNone;
         std::uint32_t sibling = kNone;
-        std::uint32_t prefixRoot = kNone;  // its prefix trie, once made
+        std::uint32_t prefixTrie = kNone;  // its prefix trie, once made
     };
     struct Address {
         std::uint32_t at;
         std::uint32_t next;  // in its domain
     };
     struct Group {
-        std::uint32_t root;  // a prefix trie's root
+        std::uint32_t trie;  // a prefix trie
         std::uint32_t next;  // the domain's next one
     };
-    // Where a walk down a local-part trie stopped.
-    struct Stop {
-        std::uint32_t node = kNone;
-        std::size_t depth = 0;
+    // The hashes of a local part's suffixes of 1 to kHashedDepth characters.
+    struct SuffixHashes {
+        std::array<std::uint64_t, kHashedDepth + 1> hash;  // [d] for d characters
+        std::size_t count;
     };
-    // The piece last answered "no" and where its walk stopped: an accepted address is filed
-    // right after it was asked for, and need not be looked up again.
+    // The deepest node found on a local part's path in a domain's trie: depth 0 and no cell
+    // when there is none.
+    struct Deepest {
+        std::size_t depth = 0;
+        EdgeTable::Cell* cell = nullptr;
+    };
+
+    // A walk down a suffix trie: the hashes of the piece and the deepest node it found.
+    struct Walk {
+        SuffixHashes hashes;
+        Deepest deepest;
+    };
+    // The piece last answered "no", its domain and, when it was asked of that domain's trie
+    // alone, its walk: an accepted address is filed right after it was asked for, and need not
+    // be looked up again. No cell moves in between, as nothing is filed.
     struct LastAsked {
         static constexpr std::size_t kKept = 256;  // longer pieces are looked up again
 
@@ -116,10 +141,11 @@ private:
         std::size_t leftSize = 0;
         std::size_t rightSize = 0;
         std::uint32_t domain = kNone;
-        Stop stop;
+        bool walked = false;
+        Walk walk;
         bool valid = false;
 
-        void keep(std::string_view left, std::string_view right, std::uint32_t asked, Stop at);
+        void keep(std::string_view left, std::string_view right, std::uint32_t asked);
         bool isOf(std::string_view left, std::string_view right) const;
     };
 
@@ -128,21 +154,34 @@ private:
     std::uint32_t newDomainNode(std::uint32_t first);
     void countIn(std::uint32_t node, std::uint32_t domain);
     std::uint32_t& childSlot(std::uint32_t parent, std::uint32_t child);
-    void joinGroup(std::uint32_t domain, std::uint32_t root);
-    bool inLocals(std::string_view text, std::uint32_t root, std::string_view left,
-                  Stop* stop = nullptr) const;
+    void joinGroup(std::uint32_t domain, std::uint32_t trie);
+    std::string_view nameOf(std::string_view text, std::uint32_t domain) const;
+    static void hashSuffixes(std::string_view local, SuffixHashes& out);
+    Deepest deepestSuffix(std::string_view text, std::uint32_t trie, std::string_view local,
+                          const SuffixHashes& hashes);
+    void walkSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view local,
+                        Walk& walk);
+    bool inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left, Walk& walk);
+    bool inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left);
+    void addToSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view local,
+                         std::uint32_t at, const Walk* walked = nullptr);
+    bool inLocals(std::string_view text, std::uint32_t root, std::string_view left) const;
     bool inDomains(std::string_view text, std::uint32_t node, std::string_view left);
     void makePrefixTrie(std::string_view text, std::uint32_t node);
-    void addLocal(std::string_view text, Stop from, std::string_view local, std::uint32_t at);
+    void addLocal(std::string_view text, std::uint32_t root, std::string_view local,
+                  std::uint32_t at);
 
-    EdgeTable edges_;
+    EdgeTable edges_;        // the domain trie and the tries of edges of long local parts
+    EdgeTable suffixes_;     // the suffix tries' nodes, by (trie, depth, hash)
+    EdgeTable longRoots_;    // suffix trie -> the root of its trie of long local parts
     EdgeTable domainNames_;  // hash of a whole domain -> its index, for the usual lookup
     // Deques, so that growing never copies what they hold at once.
     std::deque<Domain> domains_;
     std::deque<DomainNode> domainNodes_;  // [0] is the root
     std::deque<Address> addresses_;
     std::deque<Group> groups_;
-    std::uint32_t localNodes_ = 0;
+    std::uint32_t localNodes_ = 0;   // nodes of the tries of edges
+    std::uint32_t suffixTries_ = 0;  // suffix tries numbered so far
     LastAsked last_;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "scan/prefetch.h"
+
 namespace quarnel {
 
 // A hash table of 8-byte cells, each filed under a 40-bit key with a 32-bit value and a 1-bit
@@ -91,6 +93,31 @@ public:
             const Cell& cell = shard.cells[i];
             if (cell.empty()) return false;
             if (cell.kept() == kept && take(cell)) return true;
+        }
+    }
+
+    // The first cell filed under key for which test(cell) answers true, or null.
+    template <class Test>
+    Cell* findIf(std::uint64_t key, Test&& test) {
+        const std::uint64_t hash = mix(key);
+        Shard& shard = shards_[hash >> kKeptBits];
+        if (shard.capacity == 0) return nullptr;
+        const auto kept = static_cast<std::uint32_t>(hash & kKeptMask);
+        for (std::size_t i = shard.home(kept);; i = shard.next(i)) {
+            Cell& cell = shard.cells[i];
+            if (cell.empty()) return nullptr;
+            if (cell.kept() == kept && test(static_cast<const Cell&>(cell))) return &cell;
+        }
+    }
+
+    // Starts loading where key's cells lie, so that lookups of several keys wait on memory
+    // together rather than one after another.
+    void prefetch(std::uint64_t key) const {
+        const std::uint64_t hash = mix(key);
+        const Shard& shard = shards_[hash >> kKeptBits];
+        if (shard.capacity != 0) {
+            quarnel::prefetch(
+                &shard.cells[shard.home(static_cast<std::uint32_t>(hash & kKeptMask))]);
         }
     }
 

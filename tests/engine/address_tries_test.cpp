@@ -114,8 +114,9 @@ TEST(AddressTries, AQuestionAskedBeforeAClearDoesNotSteerTheNextFiling) {
     EXPECT_FALSE(list.contains("ab", "x.y"));
 }
 
-// Random lists over tiny alphabets, so that paths share long stretches and domains begin one
-// another, asked between additions about pieces of their own addresses and changed ones.
+// Random lists over tiny alphabets, so that paths share long stretches (some longer than a
+// hashed path) and domains begin one another, asked between additions about pieces of their own
+// addresses and changed ones.
 void expectPlainAnswers(std::uint64_t seed, const std::string& letters, std::size_t longest) {
     std::mt19937_64 rng(seed);
     TriedList list;
@@ -130,10 +131,11 @@ void expectPlainAnswers(std::uint64_t seed, const std::string& letters, std::siz
         }
         return w;
     };
-    const std::string shared[] = {"", "aab", std::string(30, 'a')};
+    // The last stretch makes local parts longer than a hashed path, sharing all of it.
+    const std::string shared[] = {"", "aab", std::string(30, 'a'), std::string(60, 'a') + "ba"};
     for (int round = 0; round < 600; ++round) {
         const std::string address =
-            word(1) + shared[number(0, 2)] + "@" + shared[number(0, 2)] + word(1);
+            word(1) + shared[number(0, 3)] + "@" + shared[number(0, 2)] + word(1);
         list.add(address);
         addresses.push_back(address);
         for (int ask = 0; ask < 4; ++ask) {
