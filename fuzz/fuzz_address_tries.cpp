@@ -4,8 +4,7 @@
 // Input: lines ('\n'). Each line's bytes become characters of "ab.-x@ab" by their low three
 // bits; the first byte's top bit says whether the line is an address to file or a piece to
 // ask about. An address is asked about first and filed only when it is new, as a scan does;
-// a line that is not one "@" between two non-empty sides is passed over. Each piece is hinted
-// before it is asked, so the hints' steps run on the pieces before it.
+// a line that is not one "@" between two non-empty sides is passed over.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::string_view left = std::string_view(line).substr(0, at);
         const std::string_view right = std::string_view(line).substr(at + 1);
-        tries.expect(text, left, right);  // a hint, which must change no answer
         if (askAndCompare(tries, text, left, right) || !isAddress) continue;
         if (!text.empty()) text += ',';
         text += line;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "scan/address_chars.h"
-#include "scan/prefetch.h"
 
 namespace quarnel {
 namespace {
@@ -80,13 +79,8 @@ std::uint64_t suffixKey(std::uint32_t trie, std::size_t depth, std::uint64_t has
     return (std::uint64_t{depth} << kHashBits) | (spread & kHashMask);
 }
 
-// The hash of the empty suffix.
-constexpr std::uint64_t kSuffixSeed = 0x9E3779B97F4A7C15ULL;
-
 // Nodes looked up together on a path.
-constexpr std::size_t kLookAhead = 8;
-// Nodes an expected piece loads at first: most paths in real lists end within them.
-constexpr std::size_t kFirstNodesLoaded = 6;
+constexpr std::size_t kLookAhead = 16;
 
 // Whether the local part before the "@" at text[at] ends in suffix.
 bool endsIn(std::string_view text, std::uint32_t at, std::string_view suffix) {
@@ -120,7 +114,6 @@ void AddressTries::clear() {
                               domainNodes_.size() == 1 && addresses_.empty() && groups_.empty();
     if (nothingFiled) {  // cheap for the many short texts that hold no address
         domainNodes_.front() = DomainNode{};
-        forgetExpected();
         return;
     }
     edges_.clear();
@@ -133,13 +126,6 @@ void AddressTries::clear() {
     groups_ = {};
     localNodes_ = 0;
     suffixTries_ = 0;
-    forgetExpected();
-}
-
-// Pieces expected before a clear name domains that are gone.
-void AddressTries::forgetExpected() {
-    for (Expected& piece : expected_) piece.valid = false;
-    expectedCount_ = 0;
 }
 
 void AddressTries::add(std::string_view text, std::size_t at) {
@@ -212,88 +198,13 @@ bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::str
     return inSuffixTrie(text, domainNodes_[node].prefixTrie, left);
 }
 
-void AddressTries::expect(std::string_view text, std::string_view left, std::string_view right) {
-    Expected& piece = expected_[expectedCount_ % kExpectedAhead];
-    piece.valid = !left.empty() && !right.empty() && left.size() <= kHashedDepth &&
-                  left.size() + right.size() <= Expected::kKept;
-    if (piece.valid) {
-        std::memcpy(piece.sides.data(), left.data(), left.size());
-        std::memcpy(piece.sides.data() + left.size(), right.data(), right.size());
-        piece.leftSize = left.size();
-        piece.rightSize = right.size();
-        piece.nameKey = nameKey(right);
-        piece.domain = kNone;
-        piece.trie = kNone;
-        domainNames_.prefetch(piece.nameKey);
-    }
-    // The steps of the pieces expected before, each two hints after the one before it.
-    const auto earlier = [&](std::size_t hints) -> Expected* {
-        if (expectedCount_ < hints) return nullptr;
-        Expected& before = expected_[(expectedCount_ - hints) % kExpectedAhead];
-        return before.valid ? &before : nullptr;
-    };
-    if (Expected* before = earlier(2)) loadDomain(*before);
-    if (Expected* before = earlier(4)) loadSuffixes(text, *before);
-    if (Expected* before = earlier(6)) loadOwner(text, *before);
-    ++expectedCount_;
-}
-
-// The first domain filed under the piece's key: its record is loaded (the name is checked
-// only when the piece is asked).
-void AddressTries::loadDomain(Expected& piece) const {
-    domainNames_.anyOf(piece.nameKey, [&](const EdgeTable::Cell& cell) {
-        piece.domain = cell.value();
-        prefetch(&domains_[cell.value()]);
-        return true;
-    });
-}
-
-// The domain's name, and the first nodes of the left side's path in the domain's suffix trie.
-void AddressTries::loadSuffixes(std::string_view text, Expected& piece) const {
-    if (piece.domain == kNone) return;
-    const Domain& domain = domains_[piece.domain];
-    prefetch(text.data() + domain.at + 1);
-    if (domain.node != kNone) return;  // a domain others begin: asked in several tries
-    piece.trie = domain.trie;
-    const std::string_view left(piece.sides.data(), piece.leftSize);
-    std::uint64_t hash = kSuffixSeed;
-    for (std::size_t depth = 1; depth <= std::min(left.size(), kFirstNodesLoaded); ++depth) {
-        hash = nextSuffixHash(hash, fromEnd(left, depth - 1));
-        suffixes_.prefetch(suffixKey(piece.trie, depth, hash));
-    }
-}
-
-// The address at the deepest node found on the left side's path, whose text the question
-// compares; or, when the path goes on beyond the nodes loaded, the nodes after them.
-void AddressTries::loadOwner(std::string_view text, const Expected& piece) const {
-    if (piece.trie == kNone) return;
-    const std::string_view left(piece.sides.data(), piece.leftSize);
-    std::uint64_t hash = kSuffixSeed;
-    const EdgeTable::Cell* deepest = nullptr;
-    std::size_t depth = 1;
-    for (; depth <= std::min(left.size(), kFirstNodesLoaded); ++depth) {
-        hash = nextSuffixHash(hash, fromEnd(left, depth - 1));
-        const EdgeTable::Cell* cell = suffixes_.find(suffixKey(piece.trie, depth, hash));
-        if (cell == nullptr) break;
-        deepest = cell;
-    }
-    if (depth > kFirstNodesLoaded) {
-        for (; depth <= std::min(left.size(), 2 * kFirstNodesLoaded); ++depth) {
-            hash = nextSuffixHash(hash, fromEnd(left, depth - 1));
-            suffixes_.prefetch(suffixKey(piece.trie, depth, hash));
-        }
-    } else if (deepest != nullptr && deepest->value() >= left.size()) {
-        prefetch(text.data() + deepest->value() - left.size());
-    }
-}
-
 std::string_view AddressTries::nameOf(std::string_view text, std::uint32_t domain) const {
     return text.substr(domains_[domain].at + 1, domains_[domain].size);
 }
 
 void AddressTries::hashSuffixes(std::string_view local, SuffixHashes& out) {
     out.count = std::min(local.size(), kHashedDepth);
-    std::uint64_t hash = kSuffixSeed;
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
     out.hash[0] = hash;
     for (std::size_t depth = 1; depth <= out.count; ++depth) {
         hash = nextSuffixHash(hash, fromEnd(local, depth - 1));

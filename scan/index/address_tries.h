@@ -68,12 +68,6 @@ public:
     // which changes the tables but never what they answer.
     bool contains(std::string_view text, std::string_view left, std::string_view right);
 
-    // A hint that left "@" right is likely to be asked kExpectedAhead hints from now: loads what
-    // that question will read, a step per later hint, since each step needs what the one
-    // before loaded. Changes nothing an answer depends on; pieces that do not fit are passed.
-    void expect(std::string_view text, std::string_view left, std::string_view right);
-    static constexpr std::size_t kExpectedAhead = 8;
-
     // Whether node numbers are running out: from then on the caller must answer otherwise.
     // Only a text of gigabytes of crafted addresses comes near.
     bool full() const {
@@ -161,22 +155,6 @@ private:
     void countIn(std::uint32_t node, std::uint32_t domain);
     std::uint32_t& childSlot(std::uint32_t parent, std::uint32_t child);
     void joinGroup(std::uint32_t domain, std::uint32_t trie);
-    // A piece expected, and what its steps found so far.
-    struct Expected {
-        static constexpr std::size_t kKept = 128;
-        std::array<char, kKept> sides;  // left, then right
-        std::size_t leftSize = 0;
-        std::size_t rightSize = 0;
-        std::uint64_t nameKey = 0;
-        std::uint32_t domain = kNone;
-        std::uint32_t trie = kNone;
-        bool valid = false;
-    };
-    void forgetExpected();
-    void loadDomain(Expected& piece) const;
-    void loadSuffixes(std::string_view text, Expected& piece) const;
-    void loadOwner(std::string_view text, const Expected& piece) const;
-
     std::string_view nameOf(std::string_view text, std::uint32_t domain) const;
     static void hashSuffixes(std::string_view local, SuffixHashes& out);
     Deepest deepestSuffix(std::string_view text, std::uint32_t trie, std::string_view local,
@@ -205,8 +183,6 @@ private:
     std::uint32_t localNodes_ = 0;   // nodes of the tries of edges
     std::uint32_t suffixTries_ = 0;  // suffix tries numbered so far
     LastAsked last_;
-    std::array<Expected, kExpectedAhead> expected_;
-    std::size_t expectedCount_ = 0;
 };
 
 }  // namespace quarnel

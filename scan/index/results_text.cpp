@@ -147,12 +147,6 @@ bool ResultsText::contains(std::string_view piece) const {
     return addresses_.contains(text_.view(), piece.substr(0, at), right);
 }
 
-void ResultsText::expect(std::string_view piece) {
-    const std::size_t at = piece.find('@');
-    if (!indexUsable_ || at == 0 || at == std::string_view::npos) return;
-    addresses_.expect(text_.view(), piece.substr(0, at), piece.substr(at + 1));
-}
-
 bool ResultsText::searchText(std::string_view piece) const {
     const bool cacheable = piece.size() <= kCachedPieceLimit;
     if (cacheable && foundBySearch_.count(std::string(piece)) != 0) return true;

@@ -37,10 +37,6 @@ public:
     // Exactly text().find(piece) != npos, case-sensitive, for any piece.
     bool contains(std::string_view piece) const;
 
-    // A hint that piece is likely to be asked soon, a few hints from now: starts loading what
-    // that question will read. Changes nothing contains() answers.
-    void expect(std::string_view piece);
-
     // Bytes held by the indexes, beside the text.
     std::size_t indexBytes() const {
         return addresses_.bytes() + gramBlocks_.bytes() + everyPlace_.bytes();

@@ -126,7 +126,6 @@ bool LineReader::fill() {
 }
 
 void LineReader::refill() {
-    ++blocksRead_;
     pos_ = 0;
     len_ = 0;
     lfAt_ = crAt_ = kUnknown;

@@ -54,14 +54,6 @@ public:
     };
     Skipped skipLinesWithout(char byte);
 
-    // The bytes read and not yet handed out, from the next line's start to the end of the
-    // block, for a look ahead; valid until the next call on this reader. blocksRead() changes
-    // whenever they are replaced.
-    std::string_view ahead() const {
-        return block_ ? std::string_view(block_.get() + pos_, len_ - pos_) : std::string_view();
-    }
-    std::uint64_t blocksRead() const { return blocksRead_; }
-
 private:
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
@@ -80,7 +72,6 @@ private:
     std::unique_ptr<char[]> block_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    std::uint64_t blocksRead_ = 0;
     bool exhausted_ = false;
     bool skipLeadingLf_ = false;  // the previous block ended in CR
     // Where the next LF and CR lie in the block, so a run of lines ended by one of them does

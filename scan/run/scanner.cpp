@@ -8,7 +8,6 @@
 #include "scan/read/line_reader.h"
 #include "scan/read/scan_failure.h"
 #include "scan/recognise/address_recognition.h"
-#include "scan/recognise/look_ahead.h"
 #include "scan/run/texts.h"
 
 namespace quarnel {
@@ -144,7 +143,6 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
     // Held for the whole file, so the line being scanned outlives a close of the slot by a
     // nested start; reading on after such a close fails as reading a closed slot does.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
-    LookAhead lookAhead(foundMails_);
     for (;;) {
         // The window is served between lines too, so a stop can be given there; it ends the
         // run after this file just as one seen by scanLine does, the file's end included. It
@@ -169,7 +167,6 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
             continue;
         }
         surface_.setLineCounter(++lineCtr);
-        lookAhead.before(reader->ahead(), reader->blocksRead());
         LineScan scan(sepVal, foundMails_, mailCtr, hooks);
         if (scanPieces(*reader, scan, surface_)) {
             stopped = true;

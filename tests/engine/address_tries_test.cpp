@@ -28,9 +28,6 @@ public:
     bool contains(const std::string& left, const std::string& right) {
         return tries_.contains(text_, left, right);
     }
-    void expect(const std::string& left, const std::string& right) {
-        tries_.expect(text_, left, right);
-    }
     void clear() {
         text_.clear();
         tries_.clear();
@@ -117,21 +114,6 @@ TEST(AddressTries, AQuestionAskedBeforeAClearDoesNotSteerTheNextFiling) {
     EXPECT_FALSE(list.contains("ab", "x.y"));
 }
 
-// Hints name domains by number as they are loaded a step at a time: those given before a
-// clear must not be followed into a list where the domains they name are gone (the sanitizer
-// build reads past the end otherwise).
-TEST(AddressTries, HintsGivenBeforeAClearReadNothingGone) {
-    TriedList list;
-    const auto domain = [](int i) { return "d" + std::to_string(i) + ".example"; };
-    for (int i = 0; i < 64; ++i) list.add("ann@" + domain(i));
-    for (int i = 56; i < 64; ++i) list.expect("ann", domain(i));  // far past what is kept next
-    list.clear();
-    list.add("bob@" + domain(0));
-    for (int i = 0; i < 8; ++i) list.expect("bob", domain(0));
-    EXPECT_TRUE(list.contains("bob", domain(0)));
-    EXPECT_FALSE(list.contains("ann", domain(0)));
-}
-
 // Random lists over tiny alphabets, so that paths share long stretches (some longer than a
 // hashed path) and domains begin one another, asked between additions about pieces of their own
 // addresses and changed ones.
@@ -164,7 +146,6 @@ void expectPlainAnswers(std::uint64_t seed, const std::string& letters, std::siz
             std::string right = from.substr(at + 1, number(1, from.size() - at - 1));
             if (number(0, 2) == 0) left.insert(0, 1, letters[number(0, letters.size() - 1)]);
             if (number(0, 2) == 0) right += letters[number(0, letters.size() - 1)];
-            list.expect(right, left);  // a hint about another piece changes no answer
             ASSERT_EQ(list.contains(left, right), list.plainContains(left, right))
                 << left << "@" << right << " in " << list.text();
         }
