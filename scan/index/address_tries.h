@@ -31,6 +31,8 @@ namespace quarnel {
 // trie, |S|, a hash of S), with the offset of an address that ends in S. So the nodes along
 // a piece's path do not wait for one another: all are looked up at once, and the deepest
 // found is checked against the text; only a hash collision makes the check go one node up.
+// The key holds the depth, and tells tries apart for equal suffixes, so a cell whose address
+// ends in S is the node of S itself.
 // Paths stop at kHashedDepth characters; local parts longer than that are filed once more
 // in a trie of edges of their own, which alone can hold a longer L. Every answer is checked
 // against the text or follows from exact keys; no hash is trusted alone.
@@ -41,8 +43,8 @@ namespace quarnel {
 //
 // Bounds, in lookups and characters read. A piece: O(|R|) to hash R or walk the domain trie,
 // then for each of at most kFewDomains tries (or the one prefix trie) at most |L| lookups
-// and a comparison of at most |L| + |R| characters per hash collision, itself about one in
-// tens of thousands of lookups. An address X@Y: the same, plus reading the local part of the
+// and a comparison of at most |L| characters, one more for each hash collision met (about one
+// in tens of thousands of lookups). An address X@Y: the same, plus reading the local part of the
 // leaf it parts from (O(|X|)), and the same again in each prefix trie its domain is in (at
 // most one per character of Y); a new domain walks O(|Y|) nodes. Making a prefix trie reads
 // every address below its node once. Space: one 8-byte cell per trie node (about 1.5 per
@@ -51,7 +53,7 @@ namespace quarnel {
 class AddressTries {
 public:
     static constexpr std::size_t kFewDomains = 4;
-    // The deepest node of a domain's local-part trie: the node's depth has six bits of its key.
+    // The deepest node of a suffix trie: a node's depth has six bits of its key.
     static constexpr std::size_t kHashedDepth = 63;
     static_assert(kHashedDepth < 64);
 
