@@ -70,30 +70,14 @@ public:
 
     // The first cell filed under key (at most kKeyBits bits), or null.
     Cell* find(std::uint64_t key) {
-        const std::uint64_t hash = mix(key);
-        Shard& shard = shards_[hash >> kKeptBits];
-        if (shard.capacity == 0) return nullptr;
-        const auto kept = static_cast<std::uint32_t>(hash & kKeptMask);
-        for (std::size_t i = shard.home(kept);; i = shard.next(i)) {
-            Cell& cell = shard.cells[i];
-            if (cell.empty()) return nullptr;
-            if (cell.kept() == kept) return &cell;
-        }
+        return findIf(key, [](const Cell&) { return true; });
     }
     const Cell* find(std::uint64_t key) const { return const_cast<EdgeTable*>(this)->find(key); }
 
     // Calls take(cell) for every cell filed under key until it answers true.
     template <class Take>
     bool anyOf(std::uint64_t key, Take&& take) const {
-        const std::uint64_t hash = mix(key);
-        const Shard& shard = shards_[hash >> kKeptBits];
-        if (shard.capacity == 0) return false;
-        const auto kept = static_cast<std::uint32_t>(hash & kKeptMask);
-        for (std::size_t i = shard.home(kept);; i = shard.next(i)) {
-            const Cell& cell = shard.cells[i];
-            if (cell.empty()) return false;
-            if (cell.kept() == kept && take(cell)) return true;
-        }
+        return const_cast<EdgeTable*>(this)->findIf(key, take) != nullptr;
     }
 
     // The first cell filed under key for which test(cell) answers true, or null.
