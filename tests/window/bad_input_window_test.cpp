@@ -1,11 +1,11 @@
 // Bad input through the window: entries that cannot be opened after a good one, odd files,
 // paths and lists, and a file that grows after it was counted. The window reports failures
 // in its two boxes, keeps what it found, and the next run works.
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -33,8 +33,13 @@ QString robustness(const char* name) {
     return QStringLiteral(QUARNEL_TEST_DATA "/robustness/") + QString::fromLatin1(name);
 }
 
+// Through Qt, which names files in UTF-16 on Windows: a narrow std::ofstream name there is
+// read in the system's code page, not as UTF-8.
 void writeFile(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+             static_cast<qint64>(bytes.size()));
 }
 
 QString summary(int files, int mails) {
@@ -114,11 +119,16 @@ void BadInputWindowTest::initTestCase() {
     list200_ = paths.join(u',');
     results200_ = addresses.join(u',');
 
-    // 100,000 characters: contacts.html named over and over, each time behind enough extra
-    // slashes to make a name of 2,000 characters or a little more.
+    // 100,000 characters: contacts.html named over and over, each time with enough extra
+    // slashes to make a name of 2,000 characters or a little more. On Windows they go after
+    // the drive: slashes at the start would name a network share there.
     const QString contacts = dataFile(QStringLiteral("contacts.html"));
     const auto padded = [&](qsizetype length) {
+#ifdef _WIN32
+        return contacts.left(2) + QString(length - contacts.size() + 1, u'/') + contacts.mid(3);
+#else
         return QString(length - contacts.size(), u'/') + contacts;
+#endif
     };
     longSource_ = padded(2000);
     while (longSource_.size() + 2 * (1 + 2000) <= 100000) longSource_ += u',' + padded(2000);
@@ -138,8 +148,13 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults_data() {
         << dir_.filePath(QStringLiteral("nowhere/a.txt")) << QStringLiteral("Path not found76");
     QTest::newRow("folder") << dir_.filePath(QStringLiteral("folder"))
                             << QStringLiteral("Path/File access error75");
+#ifdef _WIN32
+    QTest::newRow("character device")
+        << QStringLiteral("NUL") << QStringLiteral("Path/File access error75");
+#else
     QTest::newRow("character device")
         << QStringLiteral("/dev/null") << QStringLiteral("Path/File access error75");
+#endif
 #ifdef QUARNEL_HAS_MKFIFO
     QTest::newRow("pipe") << dir_.filePath(QStringLiteral("pipe"))
                           << QStringLiteral("Path/File access error75");
@@ -148,9 +163,15 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults_data() {
         << dir_.filePath(QStringLiteral("secret.txt")) << QStringLiteral("Permission denied70");
     QTest::newRow("out of memory in a huge line")
         << QStringLiteral("huge.txt") << QStringLiteral("Out of memory7");
-    // A list keeps the blank: " /abs/contacts.html" names a folder " " that is not there.
+    // A list keeps the blank: " /abs/contacts.html" names a folder " " that is not there. On
+    // Windows " C:/..." is a name no file can carry (a colon after a blank, not after a drive).
+#ifdef _WIN32
+    QTest::newRow("blank before a list entry") << u' ' + dataFile(QStringLiteral("contacts.html"))
+                                               << QStringLiteral("Bad file name or number52");
+#else
     QTest::newRow("blank before a list entry")
         << u' ' + dataFile(QStringLiteral("contacts.html")) << QStringLiteral("Path not found76");
+#endif
 }
 
 void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults() {

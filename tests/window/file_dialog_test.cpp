@@ -77,12 +77,13 @@ void FileDialogTest::showsDesignedTypeTextsWithHtmlChosen() {
 void FileDialogTest::eachTypeShowsItsFiles_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("all") << 0 << QStringList{"PAGE.HTM",  "README",    "letter.rtf",
-                                             "mail.eml",  "notes.txt", "page.HTML",
-                                             "page.Html", "page.htm",  "page.html"};
+    // One base name per file: names that differ only in case would be one file on Windows.
+    QTest::newRow("all") << 0 << QStringList{"PAGE.HTM",   "README",    "four.html",
+                                             "letter.rtf", "mail.eml",  "notes.txt",
+                                             "one.HTML",   "three.htm", "two.Html"};
     QTest::newRow("html") << 1
-                          << QStringList{"PAGE.HTM", "page.HTML", "page.Html", "page.htm",
-                                         "page.html"};
+                          << QStringList{"PAGE.HTM", "four.html", "one.HTML", "three.htm",
+                                         "two.Html"};
     QTest::newRow("email") << 2 << QStringList{"mail.eml"};
     QTest::newRow("text") << 3 << QStringList{"notes.txt"};
     QTest::newRow("wordpad") << 4 << QStringList{"letter.rtf"};
@@ -92,8 +93,8 @@ void FileDialogTest::eachTypeShowsItsFiles() {
     QFETCH(int, type);
     QFETCH(QStringList, files);
     QTemporaryDir dir;
-    for (const char* name : {"PAGE.HTM", "README", "letter.rtf", "mail.eml", "notes.txt",
-                             "page.HTML", "page.Html", "page.htm", "page.html"}) {
+    for (const char* name : {"PAGE.HTM", "README", "four.html", "letter.rtf", "mail.eml",
+                             "notes.txt", "one.HTML", "three.htm", "two.Html"}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }

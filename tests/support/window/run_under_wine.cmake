@@ -1,0 +1,24 @@
+# Runs one QTest program under Wine with its report written to a file (QTest's console output
+# does not reach a Unix terminal there), shows the report and fails as the program failed.
+# Usage: cmake -DEMULATOR=wine64 -DPROGRAM=test.exe -DREPORT=test.txt -P run_under_wine.cmake
+file(REMOVE ${REPORT})
+# Wine sees this machine's root as drive Z:.
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o Z:${REPORT},txt RESULT_VARIABLE result)
+if(EXISTS ${REPORT})
+  file(READ ${REPORT} report)
+  # Wine 8 lacks EnableNonClientDpiScaling, which Qt calls for every window it makes there (on
+  # Windows 10 and later Qt takes another way): the line says nothing of our code.
+  set(wine_gap "QCRITICAL: [^\n]* EnableNonClientDpiScaling\(\) failed for HWND [^\n]*\n")
+  string(REGEX MATCHALL "${wine_gap}" gaps "${report}")
+  list(LENGTH gaps gap_count)
+  string(REGEX REPLACE "${wine_gap}" "" report "${report}")
+  message("${report}")
+  if(gap_count GREATER 0)
+    message("(${gap_count} lines \"EnableNonClientDpiScaling() failed\" left out: a call Wine lacks)")
+  endif()
+else()
+  message("no report from ${PROGRAM}")
+endif()
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} failed: ${result}")
+endif()
