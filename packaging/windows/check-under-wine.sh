@@ -82,10 +82,14 @@ xdotool key Escape
 expected="alice@example.com,bob@example.org,carol.smith@mail.example.net"
 sleep 2
 read -r left top < <(window_origin "$window")
-# Option, the menu bar's first menu, then its first item, Copy to Clipboard.
-xdotool mousemove $((left + 22)) $((top + 10)) click 1
+mkdir -p "$(dirname "$screenshot")"
+import -window root -crop "$(xwininfo -id "$window" | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h}')+$left+$top" "$screenshot"
+step "screenshot after the scan: $screenshot"
+# Option, the menu bar's first menu, under the title bar Wine draws; then its first item, Copy
+# to Clipboard, just below it.
+xdotool mousemove $((left + 30)) $((top + 29)) click 1
 sleep 1
-xdotool mousemove $((left + 50)) $((top + 32)) click 1
+xdotool mousemove $((left + 51)) $((top + 51)) click 1
 copied=
 for _ in $(seq 50); do
   copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
@@ -93,10 +97,7 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ "$copied" = "$expected" ] || fail "the clipboard holds '$copied', not '$expected'"
-step "typed path and Esc scanned it; Copy to Clipboard put the results on the X clipboard"
-mkdir -p "$(dirname "$screenshot")"
-import -window root -crop "$(xwininfo -id "$window" | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h}')+$left+$top" "$screenshot"
-step "screenshot: $screenshot"
+step "a typed path and Esc scanned it; Copy to Clipboard put the results on the X clipboard"
 "$wine" taskkill /IM "$exe" /F >/dev/null 2>&1 || true
 "$wineserver" -w 2>/dev/null || true
 
