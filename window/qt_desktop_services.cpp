@@ -1,10 +1,14 @@
 #include "window/qt_desktop_services.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace quarnel {
 namespace {
@@ -25,10 +29,31 @@ QMessageBox::Icon messageBoxIcon(BoxIcon icon) {
 
 void QtDesktopServices::showMessage(QWidget* owner, const QString& text, const QString& title,
                                     BoxIcon icon) {
-    QMessageBox box(messageBoxIcon(icon), title, text, QMessageBox::Ok, owner);
+    makeMessageBox(owner, text, title, icon)->exec();
+}
+
+int titleBarWidth(const QString& title, const QStyle& style) {
+    // The title bar's font, which Qt takes from the system where it has one (Windows).
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    // Beside the text: the window's icon, its close button and the margins, each about one
+    // title bar high.
+    return metrics.horizontalAdvance(title) + 3 * style.pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text,
+                                            const QString& title, BoxIcon icon) {
+    auto box =
+        std::make_unique<QMessageBox>(messageBoxIcon(icon), title, text, QMessageBox::Ok, owner);
     // Failure descriptions may quote paths; never let them be taken for markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setTextFormat(Qt::PlainText);
+    // A box sizes itself to its text alone, so a short text ("togbn called by error") would
+    // cut the program's name in the title bar; a spacer across the grid widens it to fit.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(titleBarWidth(title, *box->style()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
 }
 
 FileChoice QtDesktopServices::chooseFile(QWidget* owner, const QList<FileFilter>& filters,

@@ -6,6 +6,8 @@
 #include "window/desktop_services.h"
 
 class QFileDialog;
+class QMessageBox;
+class QStyle;
 
 namespace quarnel {
 
@@ -24,6 +26,12 @@ public:
 // title, folder or default suffix of its own.
 std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* owner, const QList<FileFilter>& filters,
                                                 qsizetype selected);
+
+// The box showMessage() shows: plain text, one OK button, at least as wide as its whole title
+// (titleBarWidth()), as the systems' own boxes are.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text,
+                                            const QString& title, BoxIcon icon);
+int titleBarWidth(const QString& title, const QStyle& style);
 
 // What chooseFile() reports when the user cancels.
 inline constexpr QStringView kCancelDescription = u"Cancel was selected.";
