@@ -23,7 +23,8 @@ void MessageBoxTest::isAtLeastAsWideAsItsTitle_data() {
                                 << QStringLiteral("Quarnel's Email Extractor");
     QTest::newRow("failure") << QStringLiteral("File not found53")
                              << QStringLiteral("Error encountered");
-    QTest::newRow("one-letter text") << QStringLiteral("x") << QStringLiteral("Quarnel's Email Extractor");
+    QTest::newRow("one-letter text")
+        << QStringLiteral("x") << QStringLiteral("Quarnel's Email Extractor");
 }
 
 void MessageBoxTest::isAtLeastAsWideAsItsTitle() {
@@ -32,9 +33,10 @@ void MessageBoxTest::isAtLeastAsWideAsItsTitle() {
     const auto box = makeMessageBox(nullptr, text, title, BoxIcon::Critical);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    QVERIFY2(box->width() >= titleBarWidth(title, *box->style()),
-             qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(
-                 titleBarWidth(title, *box->style()))));
+    QVERIFY2(
+        box->width() >= titleBarWidth(title, *box->style()),
+        qPrintable(
+            QStringLiteral("%1 < %2").arg(box->width()).arg(titleBarWidth(title, *box->style()))));
     // The title's text alone is narrower than what the bar needs for it.
     QVERIFY(titleBarWidth(title, *box->style()) >
             QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title));
