@@ -84,7 +84,8 @@ LineRecord RecordReader::next() {
             slab_ = queue_.take();
             at_ = 0;
             if (slab_ != nullptr) continue;
-            if (const std::exception_ptr failure = queue_.failure()) std::rethrow_exception(failure);
+            if (const std::exception_ptr failure = queue_.failure())
+                std::rethrow_exception(failure);
             throw std::logic_error("the reader thread ended before the end of its file");
         }
         if (nextInSlab(record)) return record;

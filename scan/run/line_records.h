@@ -13,16 +13,16 @@ namespace quarnel {
 // the run's thread must make, in order, with what the reader found. Between a Line and the
 // next Top lie the steps of that line's scan.
 enum class RecordKind : std::uint8_t {
-    Top,      // the turn of the scan loop: the stop test and the slot test
-    Offer,    // a turn offered to the window: value is the bytes read since the last one
-    Plain,    // value lines without "@" stepped over together, span their bytes
-    Line,     // a line is about to be scanned: the line counter goes up
-    StopTest, // the stop test before a pass of the line's scan
-    Yields,   // value yields of the walks
-    Rejected, // a candidate that its own rules reject
-    Address,  // a candidate cut to the address the duplicate test judges: text
+    Top,          // the turn of the scan loop: the stop test and the slot test
+    Offer,        // a turn offered to the window: value is the bytes read since the last one
+    Plain,        // value lines without "@" stepped over together, span their bytes
+    Line,         // a line is about to be scanned: the line counter goes up
+    StopTest,     // the stop test before a pass of the line's scan
+    Yields,       // value yields of the walks
+    Rejected,     // a candidate that its own rules reject
+    Address,      // a candidate cut to the address the duplicate test judges: text
     AddressPart,  // the first bytes of a long address; read whole as one Address
-    End,      // the file has been read to its end
+    End,          // the file has been read to its end
 };
 
 struct LineRecord {

@@ -53,7 +53,7 @@ private:
     std::vector<Slab> ring_;
 
     mutable std::mutex mutex_;
-    std::condition_variable filled_;  // a slab was published, or the queue cancelled
+    std::condition_variable filled_;   // a slab was published, or the queue cancelled
     std::condition_variable emptied_;  // a slab was released, or the queue cancelled
     std::size_t published_ = 0;        // slabs handed to the consumer, ever
     std::size_t released_ = 0;         // slabs given back, ever
