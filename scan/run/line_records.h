@@ -23,6 +23,10 @@ enum class RecordKind : std::uint8_t {
     Address,      // a candidate cut to the address the duplicate test judges: text
     AddressPart,  // the first bytes of a long address; read whole as one Address
     End,          // the file has been read to its end
+    // The commonest runs of steps, each written as one record so the run's thread reads fewer.
+    LineStart,          // Top, Line, then the Offer of value bytes
+    Candidate,          // StopTest, value Yields, then the Address text
+    RejectedCandidate,  // StopTest, value Yields, then Rejected
 };
 
 struct LineRecord {
@@ -33,7 +37,8 @@ struct LineRecord {
 };
 
 // The producer's side: records written into the queue's slabs. A slab is handed over when the
-// next record does not fit, or when flushed.
+// next record does not fit, or when flushed. A run of steps that one record stands for is
+// folded into it as its last step is written.
 class RecordWriter {
 public:
     explicit RecordWriter(RecordQueue& queue) : queue_(queue) {}
@@ -47,12 +52,23 @@ public:
     void flush();
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
     // Room for size more bytes in the slab being filled.
     char* reserve(std::size_t size);
     void putText(RecordKind kind, std::string_view text);
+    void putText(RecordKind kind, std::uint64_t value, std::string_view text);
+    // True when the slab ends in the records first and then second, which are then taken out
+    // to be folded into the one being written, of size bytes; the value of second, if it has
+    // one, in value.
+    bool takeBackPair(RecordKind first, RecordKind second, std::size_t size,
+                      std::uint64_t* value = nullptr);
 
     RecordQueue& queue_;
     RecordQueue::Slab* slab_ = nullptr;
+    // Where the last two records of the slab begin (kNone where not known).
+    std::size_t last_ = kNone;
+    std::size_t beforeLast_ = kNone;
 };
 
 // The consumer's side: the records in the order written.
@@ -73,6 +89,7 @@ private:
     RecordQueue& queue_;
     const RecordQueue::Slab* slab_ = nullptr;
     std::size_t at_ = 0;
+    std::size_t end_ = 0;  // the slab's size, fixed once it is handed over
     std::string address_;  // an address that came in parts
 };
 

@@ -51,9 +51,10 @@ private:
     void onBlock();
 
     RecordQueue queue_{kSlabs, kSlabBytes};
-    RecordWriter writer_{queue_};
-    RecordReader records_{queue_};
-    bool threaded_ = false;  // set before the thread starts, cleared after it is joined
+    // Each on lines of cache of its own: each thread changes its side at every record.
+    alignas(64) RecordWriter writer_{queue_};
+    alignas(64) RecordReader records_{queue_};
+    alignas(64) bool threaded_ = false;  // set before the thread starts, cleared after it is joined
     std::thread thread_;
 };
 

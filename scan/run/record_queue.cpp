@@ -44,12 +44,16 @@ const RecordQueue::Slab* RecordQueue::take() {
     return &ring_[released_ % ring_.size()];
 }
 
+// A producer that waits for room found the ring full; it is woken once half the ring is free
+// again, not at every slab, so the two threads do not take turns a slab at a time.
 void RecordQueue::release() {
+    bool halfFree = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         ++released_;
+        halfFree = published_ - released_ == ring_.size() / 2;
     }
-    emptied_.notify_one();
+    if (halfFree) emptied_.notify_one();
 }
 
 std::exception_ptr RecordQueue::failure() const {

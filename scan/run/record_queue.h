@@ -19,7 +19,8 @@ class RecordQueue {
 public:
     struct Cancelled {};
 
-    struct Slab {
+    // A line of cache each, so the producer filling one never shares a line with the consumer.
+    struct alignas(64) Slab {
         char* bytes = nullptr;
         std::size_t size = 0;  // bytes filled
     };
@@ -59,8 +60,9 @@ private:
     std::size_t released_ = 0;         // slabs given back, ever
     bool cancelled_ = false;
     std::exception_ptr failure_;
-    // cancelled_ again, read without the lock.
-    std::atomic<bool> cancelRequested_{false};
+    // cancelled_ again, read without the lock; apart from what the lock guards, which both
+    // threads change.
+    alignas(64) std::atomic<bool> cancelRequested_{false};
 };
 
 }  // namespace quarnel

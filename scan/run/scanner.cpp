@@ -195,14 +195,31 @@ bool Scanner::scanLines(const std::shared_ptr<LineReader>& reader, std::string_v
 bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
                           std::int64_t& mailCtr, ScanHooks& hooks) {
     std::int64_t lineCtr = 0;
+    // The turn of the loop; true when it sees a stop.
+    const auto top = [&] {
+        if (hooks.chkStop()) return true;
+        if (!slots_.holds(FileSlots::kScanSlot, reader)) throw ScanFailure(Failure::BadFileName);
+        return false;
+    };
+    // No yield from the duplicate test to candDone, as in LineScan.
+    const auto judge = [&](const std::string_view* address) {
+        if (address != nullptr && !chkDupl(*address, foundMails_)) {
+            ++mailCtr;
+            foundMails_.add(*address, sepVal);
+        }
+        hooks.candDone(mailCtr);
+        hooks.pumpEvents(1);
+    };
     for (;;) {
         const LineRecord record = ahead.next();
         switch (record.kind) {
             case RecordKind::Top:
-                if (hooks.chkStop()) return true;
-                if (!slots_.holds(FileSlots::kScanSlot, reader)) {
-                    throw ScanFailure(Failure::BadFileName);
-                }
+                if (top()) return true;
+                break;
+            case RecordKind::LineStart:
+                if (top()) return true;
+                surface_.setLineCounter(++lineCtr);
+                surface_.pumpEvents(0, record.value);
                 break;
             case RecordKind::Offer:
                 surface_.pumpEvents(0, record.value);
@@ -223,16 +240,17 @@ bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::strin
             case RecordKind::Yields:
                 hooks.pumpEvents(record.value);
                 break;
+            case RecordKind::Candidate:
+            case RecordKind::RejectedCandidate:
+                if (hooks.chkStop()) return true;
+                hooks.pumpEvents(record.value);
+                judge(record.kind == RecordKind::Candidate ? &record.text : nullptr);
+                break;
             case RecordKind::Address:
-                // No yield from the duplicate test to candDone, as in LineScan.
-                if (!chkDupl(record.text, foundMails_)) {
-                    ++mailCtr;
-                    foundMails_.add(record.text, sepVal);
-                }
-                [[fallthrough]];
+                judge(&record.text);
+                break;
             case RecordKind::Rejected:
-                hooks.candDone(mailCtr);
-                hooks.pumpEvents(1);
+                judge(nullptr);
                 break;
             case RecordKind::End:
                 return false;
