@@ -22,9 +22,9 @@ using quarnel::testing::runReading;
 // Lines of pieces that make candidates, repeats, rejections and runs across reads, ended by
 // every kind of line break, and now and then a run of address characters longer than a read.
 std::string randomFile(std::mt19937_64& rng) {
-    static const std::string kPieces[] = {"a",      "B",   "1",     "@",     "@",      ".",
-                                          "-",      "_",   " ",     ",",     "\t",     "<>",
-                                          "\xC3\xA9", "ab.cd", "@ex.com", "@ex.comm", "x@y", "plain"};
+    static const std::string kPieces[] = {
+        "a", "B",  "1",  "@",        "@",     ".",       "-",        "_",   " ",
+        ",", "\t", "<>", "\xC3\xA9", "ab.cd", "@ex.com", "@ex.comm", "x@y", "plain"};
     static const std::string kBreaks[] = {"\n", "\r\n", "\r"};
     std::uniform_int_distribution<int> lines(0, 30);
     std::uniform_int_distribution<int> length(0, 16);
@@ -47,13 +47,11 @@ TEST(ReadAheadTest, MakesTheCallsOfTheRunsThreadReadingItself) {
     std::uniform_int_distribution<int> event(0, 5);
     std::uniform_int_distribution<std::uint64_t> at(1, 120);
     for (int i = 0; i < 300; ++i) {
-        const ReadingCase c{randomFile(rng), randomFile(rng),
-                            i % 4 == 0 ? SIZE_MAX : maxRead(rng),
+        const ReadingCase c{randomFile(rng), randomFile(rng), i % 4 == 0 ? SIZE_MAX : maxRead(rng),
                             static_cast<ReadingCase::Event>(event(rng)), at(rng)};
         const std::string reads = c.maxRead == SIZE_MAX ? "whole" : std::to_string(c.maxRead);
-        SCOPED_TRACE("case " + std::to_string(i) + ": reads of " + reads +
-                     ", event " + std::to_string(static_cast<int>(c.event)) + " at " +
-                     std::to_string(c.at));
+        SCOPED_TRACE("case " + std::to_string(i) + ": reads of " + reads + ", event " +
+                     std::to_string(static_cast<int>(c.event)) + " at " + std::to_string(c.at));
         const ReadingOutcome ahead = runReading(Scanner::Reading::AheadOnThread, c);
         const ReadingOutcome itself = runReading(Scanner::Reading::OnRunThread, c);
         ASSERT_EQ(ahead.calls, itself.calls) << "first file:\n" << c.first;

@@ -18,7 +18,14 @@ namespace quarnel::testing {
 // A run over two files given as bytes, to set the two ways of reading them side by side: what
 // happens during the run, and where.
 struct ReadingCase {
-    enum class Event { None, StopAtYield, StopAtOffer, RestartAtYield, RestartAtOffer, ReadFailure };
+    enum class Event {
+        None,
+        StopAtYield,
+        StopAtOffer,
+        RestartAtYield,
+        RestartAtOffer,
+        ReadFailure
+    };
 
     std::string first;
     std::string second;
@@ -56,12 +63,21 @@ inline ReadingOutcome runReading(Scanner::Reading reading, const ReadingCase& c)
         scanner.startStop();
     };
     switch (c.event) {
-        case Event::StopAtYield: surface.onPump(c.at, stop); break;
-        case Event::StopAtOffer: surface.onOffer(c.at, stop); break;
-        case Event::RestartAtYield: surface.onPump(c.at, restart); break;
-        case Event::RestartAtOffer: surface.onOffer(c.at, restart); break;
+        case Event::StopAtYield:
+            surface.onPump(c.at, stop);
+            break;
+        case Event::StopAtOffer:
+            surface.onOffer(c.at, stop);
+            break;
+        case Event::RestartAtYield:
+            surface.onPump(c.at, restart);
+            break;
+        case Event::RestartAtOffer:
+            surface.onOffer(c.at, restart);
+            break;
         case Event::None:
-        case Event::ReadFailure: break;
+        case Event::ReadFailure:
+            break;
     }
     surface.source = "first,second";
     scanner.startStop();
