@@ -1,20 +1,14 @@
 #include "scan/run/line_records.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
-
-#include "scan/prefetch.h"
 
 namespace quarnel {
 namespace {
 
 // An address assembled from parts with more room than this gives it back once it is judged.
 constexpr std::size_t kKeptAddressBytes = std::size_t{1} << 20;
-
-// How far ahead of the record being read the slab is fetched.
-constexpr std::size_t kPrefetchAhead = 512;
 
 constexpr std::size_t kKindBytes = 1;
 constexpr std::size_t kValueBytes = sizeof(std::uint64_t);
@@ -147,8 +141,6 @@ LineRecord RecordReader::next() {
 // False for a part of an address, which is kept until its last part comes.
 bool RecordReader::nextInSlab(LineRecord& record) {
     const char* at = slab_->bytes + at_;
-    // The slab was written on another core: its lines are fetched from there ahead of need.
-    prefetch(at + kPrefetchAhead);
     record.kind = static_cast<RecordKind>(*at);
     at_ += kKindBytes;
     const RecordKind kind = record.kind;
