@@ -17,7 +17,10 @@ each corpus, with the page cache warm, times
   ours: one scan through the real window, offscreen, from the click on the scan button to
         the idle window with its results box filled and painted
 and prints the medians, the ratios ours/wc and ours/rg, the longest time the event loop went
-unserved during our run and our peak memory (both the worst of our runs). A second table
+unserved during our run and our peak memory (both the worst of our runs). A table of the
+threads follows: beside our wall time, the processor time of the run's thread (the window's)
+and of the rest of the process (the reader threads of the files), and the run's thread's
+share of the wall time, the rest of which it waited. A further table
 shows what follows the run in the window: the longest gap from the run's end to the painted
 window, then "Copy to Clipboard" (its longest gap, and the peak memory over run and copy).
 
@@ -195,6 +198,7 @@ our_run() {
   fi
 }
 
+declare -A res_run_cpu res_cpu
 declare -A res_wc res_rg res_ours res_gap res_gap_end res_rss res_found res_bytes
 declare -A res_end_gap res_copy_gap res_copy_ready res_paste res_paste_gap res_pasted res_copy_rss
 IFS=, read -ra names <<<"$corpora"
@@ -234,6 +238,8 @@ for name in "${names[@]}"; do
   fi
   all=$(printf '%s\n' "${lines[@]}" | grep -v '^timeout$')
   res_ours[$name]=$(field scan_ms <<<"$all" | awk '{ print $1 / 1000 }' | median)
+  res_run_cpu[$name]=$(field run_cpu_ms <<<"$all" | awk '{ print $1 / 1000 }' | median)
+  res_cpu[$name]=$(field cpu_ms <<<"$all" | awk '{ print $1 / 1000 }' | median)
   res_gap[$name]=$(field gap_ms <<<"$all" | maximum)
   worst=$(awk -v g="${res_gap[$name]}" '{ for (i = 1; i <= NF; i++) if ($i == "gap_ms=" g) print }' <<<"$all" | head -1)
   res_gap_end[$name]=$(field gap_end_ms <<<"$worst")
@@ -290,6 +296,21 @@ for name in "${names[@]}"; do
 done
 echo
 echo "loop gap [at]: the longest stretch without the event loop served, and when it ended, counted from the click"
+
+# Where the processor time goes: the run's thread makes every step the window sees and the
+# duplicate tests; the reader threads read, cut lines and find candidates ahead of it.
+echo
+fmt_t="%-8s %9s %13s %14s %10s %12s\n"
+printf "$fmt_t" corpus ours "run's thread" "reader, rest" "both/ours" "run's share"
+for name in "${names[@]}"; do
+  [ -n "${res_cpu[$name]:-}" ] || continue
+  ours=${res_ours[$name]} run_cpu=${res_run_cpu[$name]} cpu=${res_cpu[$name]}
+  printf "$fmt_t" "$name" "$(printf '%.3f s' "$ours")" "$(printf '%.3f s' "$run_cpu")" \
+    "$(awk -v a="$cpu" -v b="$run_cpu" 'BEGIN { printf "%.3f s", a - b }')" \
+    "$(ratio "$cpu" "$ours")" "$(ratio "$run_cpu" "$ours")"
+done
+echo "processor time, medians: the run's thread, and the rest of the process (the files' reader"
+echo "threads beside Qt's few); run's share: the run's thread's time over ours, the rest it waited"
 
 # The pieces without "@" may cost next to nothing: intranet against the same bytes without
 # them.

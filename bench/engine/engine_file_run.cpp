@@ -2,9 +2,10 @@
 // with a surface that keeps only the size and a hash of the results. Prints one line:
 //   seconds=...  addresses=... (accepted, from the end summary)  peak_rss_kib=...
 //   results_bytes=...
+// With --run-thread the run's thread reads the file itself, as where there is one core.
 // Message boxes (a failure) go to stderr and make the exit status 1.
 //
-// usage: engine_file_run FILE
+// usage: engine_file_run [--run-thread] FILE
 #include <sys/resource.h>
 
 #include <chrono>
@@ -34,13 +35,16 @@ long long foundCount(const std::string& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: engine_file_run FILE\n");
+    const bool runThread = argc == 3 && std::string(argv[1]) == "--run-thread";
+    if (argc != 2 && !runThread) {
+        std::fprintf(stderr, "usage: engine_file_run [--run-thread] FILE\n");
         return 2;
     }
     quarnel::testing::QuietSurface surface;
-    quarnel::Scanner scanner(surface);
-    surface.source = argv[1];
+    quarnel::Scanner scanner(
+        surface, quarnel::FileSlots::program(),
+        runThread ? quarnel::Scanner::Reading::OnRunThread : quarnel::Scanner::Reading::ByCores);
+    surface.source = argv[argc - 1];
     const auto start = std::chrono::steady_clock::now();
     scanner.startStop();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

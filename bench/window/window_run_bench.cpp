@@ -7,6 +7,9 @@
 //   gap_end_ms     when that longest gap ended, counted from the click
 //   end_gap_ms     longest gap from the end of the run (the click's return) to the painted window
 //   end_gap_cpu_ms processor time the window's thread had in that gap (far less: it waited)
+//   run_cpu_ms     processor time of the window's thread, which the run executes on, in that span
+//   cpu_ms         processor time of the whole process in that span: the run's thread, the
+//                  reader threads of the files (the rest, beside Qt's few threads of its own)
 //   peak_rss_kib   peak resident memory of the process (Qt included) up to the painted window
 //   start_rss_kib  peak resident memory before the click
 //   addresses      the count in the end summary
@@ -24,6 +27,7 @@
 //
 // usage: window_run_bench FILE
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -55,6 +59,12 @@ long peakRssKib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;  // KiB on Linux
+}
+
+double cpuMilliseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double milliseconds(Clock::duration d) {
@@ -188,6 +198,8 @@ int main(int argc, char** argv) {
 
     quarnel::bench::LoopGapMeter meter;
     const auto started = Clock::now();
+    const double runCpuStarted = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+    const double cpuStarted = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
     meter.start();
     controls.scan->click();
     meter.startPhase();
@@ -199,6 +211,8 @@ int main(int argc, char** argv) {
     const auto endGap = meter.closePhase();
     const auto endGapCpu = meter.phaseLongestCpu();
     const auto finished = Clock::now();
+    const double runCpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - runCpuStarted;
+    const double cpu = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStarted;
     const auto longest = meter.longest();
     const auto longestEnded = meter.longestEndedAfter();
     const long peakRss = peakRssKib();
@@ -223,13 +237,14 @@ int main(int argc, char** argv) {
         QRegularExpression(QStringLiteral("(\\d+) mail\\(s\\) found$"))
             .match(controls.status->text());
     std::printf(
-        "scan_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f end_gap_cpu_ms=%.1f "
+        "scan_ms=%.1f run_cpu_ms=%.1f cpu_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f "
+        "end_gap_cpu_ms=%.1f "
         "peak_rss_kib=%ld start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f "
         "copy_ready_ms=%.1f paste_ms=%s paste_gap_ms=%s paste_gap_cpu_ms=%s pasted=%s "
         "copy_rss_kib=%ld index_kib=%zu\n",
-        milliseconds(finished - started), milliseconds(longest), milliseconds(longestEnded),
-        milliseconds(endGap), milliseconds(endGapCpu), peakRss, startRss,
-        found.hasMatch() ? qPrintable(found.captured(1)) : "-",
+        milliseconds(finished - started), runCpu, cpu, milliseconds(longest),
+        milliseconds(longestEnded), milliseconds(endGap), milliseconds(endGapCpu), peakRss,
+        startRss, found.hasMatch() ? qPrintable(found.captured(1)) : "-",
         static_cast<long long>(controls.results->textLength()), milliseconds(copyGap), copyReadyMs,
         paste.ms < 0 ? "-" : qPrintable(QString::number(paste.ms, 'f', 1)),
         paste.gapMs < 0 ? "-" : qPrintable(QString::number(paste.gapMs, 'f', 1)),

@@ -13,8 +13,10 @@ bool endsLineAt(const unsigned char* at) {
 
 // A copy of the count for AVX2 is picked when the program loads on a processor that has it:
 // twice the lanes of the baseline copy's compares. Picking at load time needs the loader's
-// indirect functions, which ELF systems have.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+// indirect functions, which ELF systems have. Not under ThreadSanitizer, whose checks in the
+// picking code would run before the sanitizer is set up.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute) && \
+    !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 #define QUARNEL_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #endif

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "scan/index/results_text.h"
+#include "scan/recognise/candidate_walk.h"
 #include "scan/recognise/scan_hooks.h"
 
 namespace quarnel {
@@ -18,46 +19,39 @@ bool scanLine(std::string_view line, std::string_view sepVal, ResultsText& found
 
 // The same scan of one line, handed over in pieces, so a line of any length can be scanned
 // without being held whole: every hook call, candidate and result is the one scanLine gives
-// for the whole line. Between pieces only the run of address characters at the end of what
-// was handed over is kept, since a later "@" may make it part of a candidate.
-class LineScan {
+// for the whole line.
+class LineScan final : private CandidateSink {
 public:
     LineScan(std::string_view sepVal, ResultsText& foundMails, std::int64_t& mailCtr,
              ScanHooks& hooks);
 
     // A piece the line goes on after; it need only stay alive for the call. Returns true once
     // the scan has stopped on request: the rest of the line is then not looked at.
-    bool add(std::string_view piece);
+    bool add(std::string_view piece) { return walk_.add(piece); }
     // The last piece of the line, possibly empty. Returns true when the scan stopped on
     // request.
-    bool finish(std::string_view lastPiece = {});
+    bool finish(std::string_view lastPiece = {}) { return walk_.finish(lastPiece); }
 
 private:
-    bool scanPiece(std::string_view piece, bool last);
-    void keepTrailingRun(std::string_view piece, std::size_t from);
-    void dropRun();
-    void judge(std::string_view candidate);
-    void flushPumps();
+    bool chkStop() override { return hooks_.chkStop(); }
+    void pumpEvents(std::uint64_t yields) override { hooks_.pumpEvents(yields); }
+    void candidate(std::string_view candidate) override;
 
     std::string_view sepVal_;
     ResultsText& foundMails_;
     std::int64_t& mailCtr_;
     ScanHooks& hooks_;
-
-    std::uint64_t lineSize_ = 0;  // bytes of the line handed over before the current piece
-    bool stopped_ = false;
-    bool asked_ = false;    // the stop test of the current pass has been made
-    bool walking_ = false;  // the forward walk of a candidate is under way
-    // Before the "@" of a pass is found: the run of address characters that ends the bytes
-    // handed over so far. During a forward walk: the candidate's bytes from earlier pieces.
-    std::string run_;
-    std::uint64_t runStart_ = 0;      // line position of run_'s first byte
-    std::uint64_t pendingPumps_ = 0;  // yields of the walks not yet handed to the hooks
+    CandidateWalk walk_{*this};
 };
 
 // The form a plausible candidate is kept in: cut just before its last dot when four or more
 // characters follow that dot, whole otherwise.
 std::string_view cutAtLastDot(std::string_view candidate);
+
+// The rules of a candidate that depend on it alone: its ends, its one "@" and the last-dot
+// cut. Returns the address to test for a repeat, a prefix of candidate, or an empty view for a
+// rejection.
+std::string_view plausibleAddress(std::string_view candidate);
 
 // Judges one candidate. Returns the address to accept, a prefix of getPreVal, or an empty
 // view for a rejection.

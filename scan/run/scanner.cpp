@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -59,7 +60,11 @@ private:
 
 }  // namespace
 
-Scanner::Scanner(Surface& surface, FileSlots& slots) : surface_(surface), slots_(slots) {}
+Scanner::Scanner(Surface& surface, FileSlots& slots, Reading reading)
+    : surface_(surface),
+      slots_(slots),
+      readAhead_(reading == Reading::AheadOnThread ||
+                 (reading == Reading::ByCores && ReadAhead::worthwhile())) {}
 
 void Scanner::startStop() {
     toggleBn();
@@ -135,27 +140,40 @@ bool Scanner::lastEntryBlank() const {
 
 bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr,
                         ScanHooks& hooks) {
+    // Made before the file is opened, as the file's reader tells it of every block.
+    std::optional<ReadAhead> ahead;
+    if (readAhead_) ahead.emplace();
     // Offered at every block too, so a line that spans many blocks does not keep the window
     // waiting while it is read.
-    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i), [this] { offerAfterBlock(surface_); });
-    std::int64_t lineCtr = 0;
-    bool stopped = false;
+    const auto offer = [this] { offerAfterBlock(surface_); };
+    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i),
+                ahead ? ahead->blockNotifier(offer) : offer);
     // Held for the whole file, so the line being scanned outlives a close of the slot by a
     // nested start; reading on after such a close fails as reading a closed slot does.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
+    const bool stopped = ahead && ahead->start(reader)
+                             ? replayLines(*ahead, reader.get(), sepVal, mailCtr, hooks)
+                             : scanLines(reader, sepVal, mailCtr, hooks);
+    // Nothing reads the file once the slot is closed.
+    if (ahead) ahead->stop();
+    surface_.setResults(foundMails_.text());
+    slots_.close(FileSlots::kScanSlot);
+    return stopped;
+}
+
+bool Scanner::scanLines(const std::shared_ptr<LineReader>& reader, std::string_view sepVal,
+                        std::int64_t& mailCtr, ScanHooks& hooks) {
+    std::int64_t lineCtr = 0;
     for (;;) {
         // The window is served between lines too, so a stop can be given there; it ends the
         // run after this file just as one seen by scanLine does, the file's end included. It
         // comes before the slot check: a nested start that fails closes slot 1 and leaves the
         // word at "stop", and the run then ends here the usual way.
-        if (hooks.chkStop()) {
-            stopped = true;
-            break;
-        }
+        if (hooks.chkStop()) return true;
         if (!slots_.holds(FileSlots::kScanSlot, reader.get())) {
             throw ScanFailure(Failure::BadFileName);
         }
-        if (reader->atEnd()) break;
+        if (reader->atEnd()) return false;
         // A line without "@" gives the per-line scan nothing to do but its stop test, whose
         // answer cannot change between lines that are not offered to the window: such lines
         // are stepped over a block at a time after the stop test above.
@@ -168,14 +186,78 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
         }
         surface_.setLineCounter(++lineCtr);
         LineScan scan(sepVal, foundMails_, mailCtr, hooks);
-        if (scanPieces(*reader, scan, surface_)) {
-            stopped = true;
-            break;
+        if (scanPieces(*reader, scan, surface_)) return true;
+    }
+}
+
+// Every step that is observable or depends on the results is made here, at the point of the
+// loop above where it stands: the reader thread only reads, walks and judges candidates alone.
+bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
+                          std::int64_t& mailCtr, ScanHooks& hooks) {
+    std::int64_t lineCtr = 0;
+    // The turn of the loop; true when it sees a stop.
+    const auto top = [&] {
+        if (hooks.chkStop()) return true;
+        if (!slots_.holds(FileSlots::kScanSlot, reader)) throw ScanFailure(Failure::BadFileName);
+        return false;
+    };
+    // No yield from the duplicate test to candDone, as in LineScan.
+    const auto judge = [&](const std::string_view* address) {
+        if (address != nullptr && !chkDupl(*address, foundMails_)) {
+            ++mailCtr;
+            foundMails_.add(*address, sepVal);
+        }
+        hooks.candDone(mailCtr);
+        hooks.pumpEvents(1);
+    };
+    for (;;) {
+        const LineRecord record = ahead.next();
+        switch (record.kind) {
+            case RecordKind::Top:
+                if (top()) return true;
+                break;
+            case RecordKind::LineStart:
+                if (top()) return true;
+                surface_.setLineCounter(++lineCtr);
+                surface_.pumpEvents(0, record.value);
+                break;
+            case RecordKind::Offer:
+                surface_.pumpEvents(0, record.value);
+                break;
+            case RecordKind::Plain: {
+                const auto lines = static_cast<std::int64_t>(record.value);
+                surface_.setLineCounters(lineCtr + 1, lineCtr + lines);
+                lineCtr += lines;
+                surface_.pumpEvents(0, record.span + record.value);
+                break;
+            }
+            case RecordKind::Line:
+                surface_.setLineCounter(++lineCtr);
+                break;
+            case RecordKind::StopTest:
+                if (hooks.chkStop()) return true;
+                break;
+            case RecordKind::Yields:
+                hooks.pumpEvents(record.value);
+                break;
+            case RecordKind::Candidate:
+            case RecordKind::RejectedCandidate:
+                if (hooks.chkStop()) return true;
+                hooks.pumpEvents(record.value);
+                judge(record.kind == RecordKind::Candidate ? &record.text : nullptr);
+                break;
+            case RecordKind::Address:
+                judge(&record.text);
+                break;
+            case RecordKind::Rejected:
+                judge(nullptr);
+                break;
+            case RecordKind::End:
+                return false;
+            case RecordKind::AddressPart:  // read as part of its Address
+                break;
         }
     }
-    surface_.setResults(foundMails_.text());
-    slots_.close(FileSlots::kScanSlot);
-    return stopped;
 }
 
 void Scanner::endRun(std::int64_t mailCtr) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "scan/read/scan_failure.h"
 #include "scan/recognise/scan_hooks.h"
 #include "scan/run/file_slots.h"
+#include "scan/run/read_ahead.h"
 #include "scan/run/scan_list.h"
 #include "scan/run/surface.h"
 
@@ -20,7 +22,12 @@ namespace quarnel {
 // outlive a run.
 class Scanner {
 public:
-    explicit Scanner(Surface& surface, FileSlots& fileSlots = FileSlots::program());
+    // Who reads a file while it is scanned: a reader thread beside the run's thread where the
+    // system has more than one core, or always (the tests run both ways), or never.
+    enum class Reading { ByCores, AheadOnThread, OnRunThread };
+
+    explicit Scanner(Surface& surface, FileSlots& fileSlots = FileSlots::program(),
+                     Reading reading = Reading::ByCores);
 
     // The click handling of bnScan (and Esc): flips the state word and, on a start, runs the
     // scan list from the source text with fresh results.
@@ -42,6 +49,12 @@ private:
     bool lastEntryBlank() const;
     // Scans entry i in slot 1; true when the scan stopped on request.
     bool scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr, ScanHooks& hooks);
+    // The lines of the file in slot 1, read here; true when the scan stopped on request.
+    bool scanLines(const std::shared_ptr<LineReader>& reader, std::string_view sepVal,
+                   std::int64_t& mailCtr, ScanHooks& hooks);
+    // The same steps, as the reader thread hands them over.
+    bool replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
+                     std::int64_t& mailCtr, ScanHooks& hooks);
     void endRun(std::int64_t mailCtr);
     void handleFailure(Failure failure);
     void handleFailure(Failure failure, const std::string& description);
@@ -51,6 +64,7 @@ private:
     ScanList fileNames_;
     ResultsText foundMails_;
     int runDepth_ = 0;
+    bool readAhead_;
 };
 
 }  // namespace quarnel

@@ -21,6 +21,7 @@
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/platform_paths.h"
+#include "tests/support/reading_under_test.h"
 #include "tests/support/recording_surface.h"
 
 #if __has_include(<sys/stat.h>) && !defined(_WIN32)
@@ -132,7 +133,7 @@ protected:
     std::set<std::string> denied;
     RecordingSurface surface;
     FileSlots slots;
-    Scanner scanner{surface, slots};
+    Scanner scanner{surface, slots, quarnel::testing::readingUnderTest()};
 };
 
 TEST_F(BadInputTest, UnopenableEntryAfterAGoodFileKeepsItsResults) {

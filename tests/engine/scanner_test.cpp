@@ -15,6 +15,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/reading_under_test.h"
 #include "tests/support/recording_surface.h"
 
 namespace {
@@ -137,7 +138,7 @@ protected:
 
     RecordingSurface surface;
     FileSlots slots;
-    Scanner scanner{surface, slots};
+    Scanner scanner{surface, slots, quarnel::testing::readingUnderTest()};
     std::vector<std::string> opened;
 };
 
@@ -500,5 +501,55 @@ INSTANTIATE_TEST_SUITE_P(
                       LaterEntriesCase{"missing file", fixture("missing.txt"),
                                        " 2 file(s) scanned.  1 mail(s) found"}),
     caseName<LaterEntriesCase>);
+
+// A candidate far longer than what the reader thread hands over at once is judged whole, and
+// its repeat is found.
+TEST_F(ScannerTest, CandidateLongerThanAHandOverIsJudgedWhole) {
+    const std::string address = std::string(300000, 'a') + "@b.cd";
+    const TempFile file("quarnel_long_candidate.txt", address + " " + address + "\nx@y.z\n");
+    clickWith(file.path());
+
+    EXPECT_EQ(surface.results, address + ",x@y.z");
+    EXPECT_EQ(surface.argsOf("setTitle"),
+              (Calls{"Scanning...  1 mail(s) found", "Scanning...  1 mail(s) found",
+                     "Scanning...  2 mail(s) found", "Quarnel's Email Extractor"}));
+    expectIdleAfterRun(" 1 file(s) scanned.  2 mail(s) found");
+}
+
+// A byte source that counts the blocks read from it.
+class CountingSource final : public quarnel::ByteSource {
+public:
+    CountingSource(std::string bytes, int& reads) : inner_(std::move(bytes)), reads_(reads) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        ++reads_;
+        return inner_.read(buffer, size);
+    }
+
+private:
+    MemorySource inner_;
+    int& reads_;
+};
+
+// However far the file goes on, a stop ends its reading: what is read ahead is bounded by what
+// the run's thread has yet to take, a few blocks of short address lines at most.
+TEST_F(ScannerTest, StopEndsTheReadingOfTheFile) {
+    constexpr std::size_t kBlocks = 16;
+    std::string lines;
+    while (lines.size() < kBlocks * quarnel::LineReader::kDefaultBlockSize) lines += "a@b.cd\n";
+    int opens = 0;
+    int scanReads = 0;
+    int countReads = 0;
+    slots.setOpener([&](const std::string&) {
+        return std::make_unique<CountingSource>(lines, ++opens == 1 ? countReads : scanReads);
+    });
+    surface.onPump(1, [this] { click(); });
+    clickWith("many_lines.txt");
+
+    EXPECT_EQ(surface.results, "a@b.cd");
+    EXPECT_GT(countReads, static_cast<int>(kBlocks));
+    EXPECT_LE(scanReads, 3);
+    expectIdleAfterRun(" 1 file(s) scanned.  1 mail(s) found");
+}
 
 }  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scan/run/record_queue.h"
+
+namespace quarnel {
+
+// What the reader thread hands the run's thread for a file: each step of today's scan loop that
+// the run's thread must make, in order, with what the reader found. Between a Line and the
+// next Top lie the steps of that line's scan.
+enum class RecordKind : std::uint8_t {
+    Top,          // the turn of the scan loop: the stop test and the slot test
+    Offer,        // a turn offered to the window: value is the bytes read since the last one
+    Plain,        // value lines without "@" stepped over together, span their bytes
+    Line,         // a line is about to be scanned: the line counter goes up
+    StopTest,     // the stop test before a pass of the line's scan
+    Yields,       // value yields of the walks
+    Rejected,     // a candidate that its own rules reject
+    Address,      // a candidate cut to the address the duplicate test judges: text
+    AddressPart,  // the first bytes of a long address; read whole as one Address
+    End,          // the file has been read to its end
+    // The commonest runs of steps, each written as one record so the run's thread reads fewer.
+    LineStart,          // Top, Line, then the Offer of value bytes
+    Candidate,          // StopTest, value Yields, then the Address text
+    RejectedCandidate,  // StopTest, value Yields, then Rejected
+};
+
+struct LineRecord {
+    RecordKind kind = RecordKind::End;
+    std::uint64_t value = 0;
+    std::uint64_t span = 0;
+    std::string_view text;  // valid until the next record is read
+};
+
+// The producer's side: records written into the queue's slabs. A slab is handed over when the
+// next record does not fit, or when flushed. A run of steps that one record stands for is
+// folded into it as its last step is written.
+class RecordWriter {
+public:
+    explicit RecordWriter(RecordQueue& queue) : queue_(queue) {}
+
+    void put(RecordKind kind);
+    void put(RecordKind kind, std::uint64_t value);
+    void put(RecordKind kind, std::uint64_t value, std::uint64_t span);
+    // An address of any length: one longer than a slab goes in parts.
+    void putAddress(std::string_view address);
+    // Hands over the slab being filled, if it holds anything.
+    void flush();
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Room for size more bytes in the slab being filled.
+    char* reserve(std::size_t size);
+    void putText(RecordKind kind, std::string_view text);
+    void putText(RecordKind kind, std::uint64_t value, std::string_view text);
+    // True when the slab ends in the records first and then second, which are then taken out
+    // to be folded into the one being written, of size bytes; the value of second, if it has
+    // one, in value.
+    bool takeBackPair(RecordKind first, RecordKind second, std::size_t size,
+                      std::uint64_t* value = nullptr);
+
+    RecordQueue& queue_;
+    RecordQueue::Slab* slab_ = nullptr;
+    // Where the last two records of the slab begin (kNone where not known).
+    std::size_t last_ = kNone;
+    std::size_t beforeLast_ = kNone;
+};
+
+// The consumer's side: the records in the order written.
+class RecordReader {
+public:
+    explicit RecordReader(RecordQueue& queue) : queue_(queue) {}
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    // The next record; raises the producer's failure where it stands among the records.
+    LineRecord next();
+
+private:
+    bool nextInSlab(LineRecord& record);
+    std::uint64_t readValue();
+
+    RecordQueue& queue_;
+    const RecordQueue::Slab* slab_ = nullptr;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;  // the slab's size, fixed once it is handed over
+    std::string address_;  // an address that came in parts
+};
+
+}  // namespace quarnel
