@@ -45,8 +45,11 @@ for library_package in libqt6core6 libqt6gui6 libqt6widgets6; do
 done
 
 echo "== lintian"
-# Root makes lintian print a note on stderr; it checks the same either way.
-lintian --pedantic --display-info --fail-on error,warning "$deb"
+# As root lintian warns that root is not recommended; it only reads the .deb and checks the
+# same either way, so root is allowed and the warning left out.
+lintian_root=()
+[ "$(id -u)" -eq 0 ] && lintian_root=(--allow-root)
+lintian "${lintian_root[@]}" --pedantic --display-info --fail-on error,warning "$deb"
 
 installed_packages() {
   dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n' | awk '$1 == "ii" {print $2}' |
@@ -111,6 +114,7 @@ echo "== checking that the program is hardened as Debian's own are"
 # with it, but bookworm's C start files (Scrt1.o, crti.o, crtn.o) carry no such marking, so the
 # linker leaves it off any program linked there.
 hardening-check --nocfprotection "$program"
+echo "note: control-flow protection is not required (\"ignored\"): Debian 12's C start files carry no such marking"
 if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
   echo "FAIL: $program carries a library search path" >&2
   exit 1
