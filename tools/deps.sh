@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh [extra-package ...]
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev fonts-dejavu-core "$@")
+packages=(cmake g++ make qt6-base-dev libgl-dev libxcb1-dev libgtest-dev fonts-dejavu-core "$@")
 
 missing=()
 for p in "${packages[@]}"; do

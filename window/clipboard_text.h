@@ -27,6 +27,14 @@ public:
     bool isCopied() const { return copied_ == copy_.size(); }
     void completeCopy();
 
+    qsizetype size() const { return copy_.size(); }
+    // Bytes [from, from + length) of the text, clamped to its end: what the copy has not
+    // reached yet is copied first, and only that, so a reader served a slice at a time never
+    // waits for the rest.
+    QByteArrayView slice(qsizetype from, qsizetype length);
+    // The whole text, shared and never copied; empty until the copy is whole.
+    QByteArray copiedText() const { return isCopied() ? copy_ : QByteArray(); }
+
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
 

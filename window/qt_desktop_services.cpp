@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "window/x11_text_selection.h"
+
 namespace quarnel {
 namespace {
 
@@ -22,6 +24,8 @@ QMessageBox::Icon messageBoxIcon(BoxIcon icon) {
 }
 
 }  // namespace
+
+QtDesktopServices::QtDesktopServices() : x11Selection_(makeX11TextSelection()) {}
 
 void QtDesktopServices::showMessage(QWidget* owner, const QString& text, const QString& title,
                                     BoxIcon icon) {
