@@ -14,7 +14,8 @@ namespace quarnel {
 // slice per turn of the event loop, so copying a hundred megabytes never holds the window
 // up. Until the copy is whole, the text must stay in place and unchanged; completeCopy()
 // finishes it at once, and must be called before the text goes away. A reader that comes
-// before the copy is whole has it completed first. Short texts are copied at once.
+// before the copy is whole has it completed first, unless it reads a slice at a time
+// (slice()). Short texts are copied at once.
 class ClipboardText final : public QMimeData {
     Q_OBJECT
 
