@@ -39,8 +39,10 @@ window, then "Copy to Clipboard" (its longest gap, and the peak memory over run 
                    [2 and 16]: in neither case may the peak grow with the file or the line
   --x11            run ours on a virtual X display (xvfb-run) instead of offscreen, so that
                    after the copy another program (xclip) reads the whole clipboard: the
-                   second table then also shows that paste's time and longest gap, whether
-                   it read exactly the results, and the peak memory includes it
+                   second table then also shows that paste's time and longest gap, the
+                   longest gap while another reads the copy at once, before it is whole (as
+                   a clipboard manager does), whether both read exactly the results, and the
+                   peak memory includes them
   --corpus-dir DIR default: \$QUARNEL_CORPUS_DIR, or ../corpus beside the repository
   --build-dir DIR  default: \$QUARNEL_BENCH_BUILD, or build/bench in the repository
   --timeout S      give up one run of ours after S seconds (default 1800)
@@ -201,6 +203,7 @@ our_run() {
 declare -A res_run_cpu res_cpu
 declare -A res_wc res_rg res_ours res_gap res_gap_end res_rss res_found res_bytes
 declare -A res_end_gap res_copy_gap res_copy_ready res_paste res_paste_gap res_pasted res_copy_rss
+declare -A res_at_once_gap
 IFS=, read -ra names <<<"$corpora"
 for name in "${names[@]}"; do
   [ -n "${size[$name]:-}" ] || { echo "run.sh: no corpus named $name" >&2; exit 2; }
@@ -250,7 +253,9 @@ for name in "${names[@]}"; do
   res_copy_ready[$name]=$(field copy_ready_ms <<<"$all" | maximum)
   res_paste[$name]=$(field paste_ms <<<"$all" | maximum)
   res_paste_gap[$name]=$(field paste_gap_ms <<<"$all" | maximum)
-  res_pasted[$name]=$(field pasted <<<"$all" | sort -u | paste -sd/)
+  res_at_once_gap[$name]=$(field at_once_paste_gap_ms <<<"$all" | maximum)
+  # Both pastes: "exact" only when each read exactly the results.
+  res_pasted[$name]=$({ field pasted <<<"$all"; field at_once_pasted <<<"$all"; } | sort -u | paste -sd/)
   res_copy_rss[$name]=$(field copy_rss_kib <<<"$all" | maximum)
 done
 
@@ -330,22 +335,26 @@ if [ -n "${res_ours[intranet]:-}" ] && [ -n "${res_ours[ids]:-}" ]; then
   esac
 fi
 echo
-fmt_w="%-8s %12s %10s %12s %10s %11s %8s %19s\n"
-printf "$fmt_w" corpus "end-of-run" "copy gap" "copy ready" paste "paste gap" pasted "peak RSS run+copy"
+fmt_w="%-8s %12s %10s %12s %10s %11s %12s %8s %19s\n"
+printf "$fmt_w" corpus "end-of-run" "copy gap" "copy ready" paste "paste gap" "at-once gap" pasted \
+  "peak RSS run+copy"
 for name in "${names[@]}"; do
   [ -n "${res_copy_gap[$name]:-}" ] || continue
   ms() { case "$1" in -|"") echo - ;; *) printf '%.0f ms' "$1" ;; esac; }
   printf "$fmt_w" "$name" "$(ms "${res_end_gap[$name]}")" "$(ms "${res_copy_gap[$name]}")" \
-    "$(ms "${res_copy_ready[$name]}")" "$(ms "${res_paste[$name]}")" "$(ms "${res_paste_gap[$name]}")" "${res_pasted[$name]}" \
+    "$(ms "${res_copy_ready[$name]}")" "$(ms "${res_paste[$name]}")" "$(ms "${res_paste_gap[$name]}")" \
+    "$(ms "${res_at_once_gap[$name]}")" "${res_pasted[$name]}" \
     "$(awk -v k="${res_copy_rss[$name]}" 'BEGIN { printf "%.0f MiB", k / 1024 }')"
   if [ "$small" -eq 0 ] && [ "$name" = dump ]; then
-    printf "$fmt_w" "" "<=50 ms" "<=100 ms" "" "" "<=100 ms" exact "<=1024 MiB"
+    printf "$fmt_w" "" "<=50 ms" "<=100 ms" "" "" "<=100 ms" "<=100 ms" exact "<=1024 MiB"
   fi
 done
 echo "end-of-run: longest gap from the run's end to the painted window; copy gap: from \"Copy to"
 echo "Clipboard\" until 300 ms after the clipboard holds its own copy of the text (copy ready);"
-echo "paste: another program reading the whole clipboard then (--x11 only); peak RSS over the"
-echo "run, the copy and the paste; all the worst of our runs"
+echo "paste: another program reading the whole clipboard then; at-once gap: the longest gap from"
+echo "\"Copy to Clipboard\" while another program reads it at once, before the copy is whole, as a"
+echo "clipboard manager does, after which the copy gap counts (pastes with --x11 only); pasted:"
+echo "both pastes; peak RSS over the run, the copy and the pastes; all the worst of our runs"
 
 if [ "$engine" -eq 1 ]; then
   echo

@@ -45,8 +45,11 @@ for library_package in libqt6core6 libqt6gui6 libqt6widgets6; do
 done
 
 echo "== lintian"
-# Root makes lintian print a note on stderr; it checks the same either way.
-lintian --pedantic --display-info --fail-on error,warning "$deb"
+# As root lintian warns that root is not recommended; it only reads the .deb and checks the
+# same either way, so root is allowed and the warning left out.
+lintian_root=()
+[ "$(id -u)" -eq 0 ] && lintian_root=(--allow-root)
+lintian "${lintian_root[@]}" --pedantic --display-info --fail-on error,warning "$deb"
 
 installed_packages() {
   dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n' | awk '$1 == "ii" {print $2}' |
@@ -63,13 +66,15 @@ remove_again() {
   brought=$(installed_packages | comm -13 "$before" - | grep -v "^$package:" || true)
   echo "== removing $package${brought:+ and what came with it: ${brought//$'\n'/ }}"
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y -qq "$package" $brought >/dev/null
+  DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes "${as_root[@]}" apt-get remove -y -qq "$package" $brought >/dev/null
   rm -f "$before"
 }
 trap remove_again EXIT
 
 echo "== installing with apt-get"
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$deb" >/dev/null
+# DEBCONF_NOWARNINGS: without apt-utils debconf says it delays its questions until the packages
+# are configured; noninteractive, it asks none either way.
+DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes "${as_root[@]}" apt-get install -y -qq "$deb" >/dev/null
 
 echo "== checking the installed files"
 "$here/check-install-tree.sh" "$build" /usr
@@ -111,6 +116,8 @@ echo "== checking that the program is hardened as Debian's own are"
 # with it, but bookworm's C start files (Scrt1.o, crti.o, crtn.o) carry no such marking, so the
 # linker leaves it off any program linked there.
 hardening-check --nocfprotection "$program"
+echo "note: stack clash \"unknown\": its probes come only in functions whose frame exceeds a page, and none here does"
+echo "note: control-flow protection is not required (\"ignored\"): Debian 12's C start files carry no such marking"
 if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
   echo "FAIL: $program carries a library search path" >&2
   exit 1

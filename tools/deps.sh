@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh [extra-package ...]
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev fonts-dejavu-core "$@")
+packages=(cmake g++ make qt6-base-dev libgl-dev libxcb1-dev libgtest-dev fonts-dejavu-core "$@")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -15,4 +15,6 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 "${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# DEBCONF_NOWARNINGS: without apt-utils debconf says it delays its questions until the packages
+# are configured; noninteractive, it asks none either way.
+DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -53,6 +53,13 @@ void ClipboardText::completeCopy() {
     copyUpTo(copy_.size());
 }
 
+QByteArrayView ClipboardText::slice(qsizetype from, qsizetype length) {
+    from = std::clamp(from, qsizetype{0}, copy_.size());
+    const qsizetype end = from + std::min(length, copy_.size() - from);
+    copyUpTo(end);
+    return QByteArrayView(copy_.constData() + from, end - from);
+}
+
 void ClipboardText::copySlices() {
     QElapsedTimer slice;
     slice.start();

@@ -14,7 +14,8 @@ namespace quarnel {
 // slice per turn of the event loop, so copying a hundred megabytes never holds the window
 // up. Until the copy is whole, the text must stay in place and unchanged; completeCopy()
 // finishes it at once, and must be called before the text goes away. A reader that comes
-// before the copy is whole has it completed first. Short texts are copied at once.
+// before the copy is whole has it completed first, unless it reads a slice at a time
+// (slice()). Short texts are copied at once.
 class ClipboardText final : public QMimeData {
     Q_OBJECT
 
@@ -26,6 +27,14 @@ public:
 
     bool isCopied() const { return copied_ == copy_.size(); }
     void completeCopy();
+
+    qsizetype size() const { return copy_.size(); }
+    // Bytes [from, from + length) of the text, clamped to its end: what the copy has not
+    // reached yet is copied first, and only that, so a reader served a slice at a time never
+    // waits for the rest.
+    QByteArrayView slice(qsizetype from, qsizetype length);
+    // The whole text, shared and never copied; empty until the copy is whole.
+    QByteArray copiedText() const { return isCopied() ? copy_ : QByteArray(); }
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;

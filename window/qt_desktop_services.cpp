@@ -10,6 +10,8 @@
 #include <QSpacerItem>
 #include <QStyle>
 
+#include "window/x11_text_selection.h"
+
 namespace quarnel {
 namespace {
 
@@ -26,6 +28,8 @@ QMessageBox::Icon messageBoxIcon(BoxIcon icon) {
 }
 
 }  // namespace
+
+QtDesktopServices::QtDesktopServices() : x11Selection_(makeX11TextSelection()) {}
 
 void QtDesktopServices::showMessage(QWidget* owner, const QString& text, const QString& title,
                                     BoxIcon icon) {

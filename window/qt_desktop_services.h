@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QStringView>
 #include <memory>
 
@@ -11,14 +12,20 @@ class QStyle;
 
 namespace quarnel {
 
-// The real desktop: QMessageBox, QFileDialog and the system clipboard.
+// The real desktop: QMessageBox, QFileDialog and the system clipboard (which, on X, serves
+// large texts to other programs in slices: makeX11TextSelection). Made after the application.
 class QtDesktopServices : public DesktopServices {
 public:
+    QtDesktopServices();
+
     void showMessage(QWidget* owner, const QString& text, const QString& title,
                      BoxIcon icon) override;
     FileChoice chooseFile(QWidget* owner, const QList<FileFilter>& filters,
                           qsizetype selected) override;
     void setClipboardData(std::unique_ptr<QMimeData> data) override;
+
+private:
+    std::unique_ptr<QAbstractNativeEventFilter> x11Selection_;
 };
 
 // The open-file dialog chooseFile() shows: Qt's own on every desktop, for one file, existing

@@ -14,14 +14,18 @@
 //   start_rss_kib  peak resident memory before the click
 //   addresses      the count in the end summary
 //   results_chars  characters of results text in the results box
-//   copy_gap_ms    longest gap from "Copy to Clipboard" until the clipboard holds its own
-//                  copy of the text, and 300 ms after that
+//   copy_gap_ms    longest gap from "Copy to Clipboard" (on X: from the end of the read at
+//                  once) until the clipboard holds its own copy of the text, and 300 ms after
 //   copy_ready_ms  from "Copy to Clipboard" until the clipboard holds its own copy; a paste
 //                  before then waits for the rest of the copy
 //   paste_ms       time xclip took to read the whole clipboard ("-" without X or xclip)
 //   paste_gap_ms   longest gap while it read
 //   paste_gap_cpu_ms  processor time the window's thread had in that gap
 //   pasted         "exact" when xclip read exactly the results text, else "differs" (or "-")
+//   at_once_paste_ms, at_once_paste_gap_ms, at_once_paste_gap_cpu_ms, at_once_pasted
+//                  the same for xclip reading the clipboard at once after "Copy to Clipboard",
+//                  while the copy is still being made (the gap counts from the click), as a
+//                  clipboard manager reads every new copy; the paste above comes later
 //   copy_rss_kib   peak resident memory over the run, the copy and the paste
 //   index_kib      what the engine's index of the results takes beside the text
 //
@@ -43,6 +47,8 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "bench/window/answering_desktop.h"
 #include "bench/window/loop_gap_meter.h"
@@ -114,6 +120,11 @@ void serveLoop(int ms) {
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+// A time in milliseconds, or "-" where it was not measured (below zero).
+std::string orDash(double ms) {
+    return ms < 0 ? "-" : QString::number(ms, 'f', 1).toStdString();
 }
 
 struct Paste {
@@ -194,6 +205,7 @@ int main(int argc, char** argv) {
     }
     controls.source->setText(QString::fromLocal8Bit(argv[1]));
     PasteElsewhere pasteElsewhere;
+    PasteElsewhere pasteAtOnce;
     const long startRss = peakRssKib();
 
     quarnel::bench::LoopGapMeter meter;
@@ -217,19 +229,27 @@ int main(int argc, char** argv) {
     const auto longestEnded = meter.longestEndedAfter();
     const long peakRss = peakRssKib();
 
-    // "Copy to Clipboard", then whatever it left for the loop to do.
+    // "Copy to Clipboard", then whatever it left for the loop to do. On X another program reads
+    // the copy at once, while it is still being made, as a clipboard manager reads every new
+    // copy; the copy's gap then counts from the end of that read, and a later paste follows.
+    const std::string_view results = window.scanner().foundMails().text();
     meter.startPhase();
     const auto copyClicked = Clock::now();
     window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
     const auto* held =
         qobject_cast<const quarnel::ClipboardText*>(QGuiApplication::clipboard()->mimeData());
+    const Paste atOnce = pasteAtOnce.paste(meter, results);
+    if (atOnce.ms >= 0) {
+        serveLoop(50);  // a turn after the check's hashing, which is no gap of the window's
+        meter.startPhase();
+    }
     const QDeadlineTimer copyDeadline(60'000);
     while (held && !held->isCopied() && !copyDeadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     const double copyReadyMs = held ? milliseconds(Clock::now() - copyClicked) : -1;
     serveLoop(300);
     const auto copyGap = meter.closePhase();
-    const Paste paste = pasteElsewhere.paste(meter, window.scanner().foundMails().text());
+    const Paste paste = pasteElsewhere.paste(meter, results);
     meter.stop();
     const long copyRss = peakRssKib();
 
@@ -241,15 +261,16 @@ int main(int argc, char** argv) {
         "end_gap_cpu_ms=%.1f "
         "peak_rss_kib=%ld start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f "
         "copy_ready_ms=%.1f paste_ms=%s paste_gap_ms=%s paste_gap_cpu_ms=%s pasted=%s "
-        "copy_rss_kib=%ld index_kib=%zu\n",
+        "at_once_paste_ms=%s at_once_paste_gap_ms=%s at_once_paste_gap_cpu_ms=%s "
+        "at_once_pasted=%s copy_rss_kib=%ld index_kib=%zu\n",
         milliseconds(finished - started), runCpu, cpu, milliseconds(longest),
         milliseconds(longestEnded), milliseconds(endGap), milliseconds(endGapCpu), peakRss,
         startRss, found.hasMatch() ? qPrintable(found.captured(1)) : "-",
         static_cast<long long>(controls.results->textLength()), milliseconds(copyGap), copyReadyMs,
-        paste.ms < 0 ? "-" : qPrintable(QString::number(paste.ms, 'f', 1)),
-        paste.gapMs < 0 ? "-" : qPrintable(QString::number(paste.gapMs, 'f', 1)),
-        paste.gapCpuMs < 0 ? "-" : qPrintable(QString::number(paste.gapCpuMs, 'f', 1)),
-        paste.outcome, copyRss, window.scanner().foundMails().indexBytes() / 1024);
+        orDash(paste.ms).c_str(), orDash(paste.gapMs).c_str(), orDash(paste.gapCpuMs).c_str(),
+        paste.outcome, orDash(atOnce.ms).c_str(), orDash(atOnce.gapMs).c_str(),
+        orDash(atOnce.gapCpuMs).c_str(), atOnce.outcome, copyRss,
+        window.scanner().foundMails().indexBytes() / 1024);
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }

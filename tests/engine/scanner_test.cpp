@@ -15,6 +15,8 @@
 #include "tests/support/case_names.h"
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/own_temp_path.h"
+#include "tests/support/platform_paths.h"
 #include "tests/support/reading_under_test.h"
 #include "tests/support/recording_surface.h"
 
@@ -64,20 +66,22 @@ Calls lastCalls(const Calls& calls, std::size_t n) {
     return Calls(calls.end() - static_cast<std::ptrdiff_t>(std::min(n, calls.size())), calls.end());
 }
 
-// A file of the test's own, removed when the test ends.
+// A file of the test's own (ownTempPath), removed when the test ends.
 class TempFile {
 public:
     TempFile(const std::string& name, const std::string& content)
-        : path_((std::filesystem::path(::testing::TempDir()) / name).string()) {
-        std::ofstream(path_, std::ios::binary) << content;
+        : file_(quarnel::testing::ownTempPath(name)), path_(utf8(file_)) {
+        std::ofstream(file_, std::ios::binary) << content;
     }
-    ~TempFile() { std::filesystem::remove(path_); }
+    ~TempFile() { std::filesystem::remove(file_); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
+    // The path as the engine is given it.
     const std::string& path() const { return path_; }
 
 private:
+    std::filesystem::path file_;
     std::string path_;
 };
 
@@ -384,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The same restart at a turn between lines, where no candidate is being walked: the outer run
 // goes on with the lines after the turn, its results emptied and its count kept.
 TEST_F(ScannerTest, TwoClicksAtATurnBetweenLinesRestartSilentlyWithEmptiedResults) {
-    const TempFile first("quarnel_restart_between_lines.txt", addressThenPlainLines() + "x@y.z\n");
+    const TempFile first("restart_between_lines.txt", addressThenPlainLines() + "x@y.z\n");
     const auto clicked = atOfferAfterLine("5001", nestedStart(fixture("one.txt")));
     clickWith(first.path());
 
@@ -424,7 +428,7 @@ TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingClosesTheActiveFileAndEndsTheR
 }
 
 TEST_F(ScannerTest, NestedStartWhoseEntryIsMissingAtATurnBetweenLinesEndsTheRunQuietly) {
-    const TempFile first("quarnel_nested_between_lines.txt", addressThenPlainLines() + "x@y.z\n");
+    const TempFile first("nested_between_lines.txt", addressThenPlainLines() + "x@y.z\n");
     const auto clicked = atOfferAfterLine("5001", nestedStart(fixture("missing.txt")));
     clickWith(first.path());
 
@@ -450,7 +454,7 @@ TEST_F(ScannerTest, StopOfferedBetweenLinesIsSeenAtTheNextLine) {
     constexpr int kLines = 100000;
     std::string lines;
     for (int i = 0; i < kLines; ++i) lines += "no address on this line\n";
-    const TempFile file("quarnel_many_lines.txt", lines);
+    const TempFile file("many_lines.txt", lines);
     bool offeredWhileCounting = false;
     bool clicked = false;
     surface.onPump(1, [] { FAIL() << "no candidate, so no yield"; });
@@ -482,7 +486,7 @@ struct LaterEntriesCase {
 using StopAtTheVeryEndOfAFile = ScannerCases<LaterEntriesCase>;
 
 TEST_P(StopAtTheVeryEndOfAFile, EndsTheRunAfterThatFile) {
-    const TempFile first("quarnel_plain_tail.txt", addressThenPlainLines());
+    const TempFile first("plain_tail.txt", addressThenPlainLines());
     const auto stopped = atOfferAfterLine("5001", [this] { click(); });
     clickWith(first.path() + "," + GetParam().rest);
 

@@ -5,16 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/own_temp_path.h"
 #include "tests/support/platform_paths.h"
 
-// A test with a fresh folder of its own, named after the test, emptied before it runs and
-// removed when it ends.
+// A test with a fresh folder of its own (ownTempPath), emptied before it runs and removed when
+// it ends.
 class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               (std::string("quarnel_") + info->test_suite_name() + "_" + info->name());
+        dir_ = quarnel::testing::ownTempPath("folder");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -49,6 +49,7 @@ private slots:
     void replacesEveryFormatOnSystemClipboard();
     void largeTextIsCopiedAcrossTurns();
     void readerBeforeCopyIsWholeGetsWholeText();
+    void slicesBeforeCopyIsWholeHoldTheirBytes();
     void boxLettingGoCompletesCopy();
     void nextRunAfterLargeCopyLeavesClipboardWhole();
 };
@@ -98,6 +99,23 @@ void ClipboardTextTest::readerBeforeCopyIsWholeGetsWholeText() {
     QVERIFY(!data.isCopied());
     QCOMPARE(data.data(QStringLiteral("text/plain;charset=utf-8")), bytesOf(text));
     QVERIFY(data.isCopied());
+}
+
+// A reader served a slice at a time (another X program) gets each slice's bytes before the
+// copy is whole, and no more is copied for it than up to that slice's end.
+void ClipboardTextTest::slicesBeforeCopyIsWholeHoldTheirBytes() {
+    const std::string text = addressesOfSize(kLarge);
+    const QByteArray expected = bytesOf(text);
+    ClipboardText data(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    const qsizetype middle = expected.size() / 2;
+    QCOMPARE(data.slice(middle, 100).toByteArray(), expected.mid(middle, 100));
+    QCOMPARE(data.slice(0, 100).toByteArray(), expected.first(100));
+    QVERIFY(!data.isCopied());
+    // Clamped to the text's end, which makes the copy whole.
+    QCOMPARE(data.slice(expected.size() - 10, 100).toByteArray(), expected.last(10));
+    QVERIFY(data.isCopied());
+    QVERIFY(data.slice(expected.size(), 100).isEmpty());
+    QCOMPARE(data.copiedText(), expected);
 }
 
 // The box's text may be cleared as soon as the box has let go of it; a copy still under way

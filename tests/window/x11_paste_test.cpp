@@ -1,0 +1,116 @@
+// Another X program pastes what the window put on the clipboard: a large text goes to it a
+// slice at a time (X11TextSelection), whether the reader comes while the text is still being
+// copied or after; other formats and small texts go the way Qt sends them. Runs on an X
+// display with xclip (under xvfb-run), and skips elsewhere.
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/clipboard_text.h"
+#include "window/qt_desktop_services.h"
+
+using namespace quarnel;
+
+namespace {
+
+// Distinct ASCII addresses joined by commas, of at least `bytes` bytes.
+QByteArray addressesOfSize(qsizetype bytes) {
+    std::string text;
+    for (int i = 0; static_cast<qsizetype>(text.size()) < bytes; ++i) {
+        if (i > 0) text += ',';
+        text += "user" + std::to_string(i) + "@host" + std::to_string(i % 97) + ".net";
+    }
+    return QByteArray::fromStdString(text);
+}
+
+// Larger than a slice and than a text copied at once, so that its copy is still being made
+// when a reader comes at once.
+constexpr qsizetype kLarge = 8 * ClipboardText::kCopyAtOnceBytes;
+
+QByteArray sha1(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+}  // namespace
+
+class X11PasteTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readerGetsWholeText_data();
+    void readerGetsWholeText();
+    void cleanup();
+
+private:
+    std::unique_ptr<QtDesktopServices> desktop_;
+    QByteArray text_;  // what the clipboard's text views until its copy is whole
+};
+
+void X11PasteTest::initTestCase() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        QSKIP("needs an X display (QT_QPA_PLATFORM=xcb)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) QSKIP("needs xclip");
+    desktop_ = std::make_unique<QtDesktopServices>();
+}
+
+void X11PasteTest::readerGetsWholeText_data() {
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("afterCopy");  // the reader comes once the copy is whole
+    QTest::addColumn<QString>("target");  // empty: xclip's own choice, UTF8_STRING
+    QTest::addColumn<int>("readers");     // reading at the same time
+
+    QTest::newRow("large, at once") << kLarge << false << QString() << 1;
+    QTest::newRow("large, after the copy") << kLarge << true << QString() << 1;
+    QTest::newRow("large, two readers at once") << kLarge << false << QString() << 2;
+    QTest::newRow("large, text/plain;charset=utf-8")
+        << kLarge << false << QStringLiteral("text/plain;charset=utf-8") << 1;
+    // Latin-1, which Qt makes and sends itself.
+    QTest::newRow("large, STRING") << kLarge << false << QStringLiteral("STRING") << 1;
+    QTest::newRow("small") << qsizetype{4096} << false << QString() << 1;
+}
+
+void X11PasteTest::readerGetsWholeText() {
+    QFETCH(qsizetype, size);
+    QFETCH(bool, afterCopy);
+    QFETCH(QString, target);
+    QFETCH(int, readers);
+    text_ = addressesOfSize(size);
+    const QByteArray& text = text_;
+
+    auto data = std::make_unique<ClipboardText>(QByteArrayView(text));
+    const ClipboardText* held = data.get();
+    desktop_->setClipboardData(std::move(data));
+    if (afterCopy) QTRY_VERIFY_WITH_TIMEOUT(held->isCopied(), 30'000);
+
+    QStringList arguments{QStringLiteral("-o"), QStringLiteral("-selection"),
+                          QStringLiteral("clipboard")};
+    if (!target.isEmpty()) arguments << QStringLiteral("-t") << target;
+    std::vector<std::unique_ptr<QProcess>> pastes;
+    for (int i = 0; i < readers; ++i) {
+        pastes.push_back(std::make_unique<QProcess>());
+        pastes.back()->start(QStringLiteral("xclip"), arguments);
+    }
+    // The window serves the readers only while its event loop turns.
+    for (const auto& paste : pastes) {
+        QTRY_VERIFY_WITH_TIMEOUT(paste->state() == QProcess::NotRunning, 60'000);
+        QCOMPARE(paste->exitCode(), 0);
+        const QByteArray pasted = paste->readAllStandardOutput();
+        QCOMPARE(pasted.size(), text.size());
+        QCOMPARE(sha1(pasted), sha1(text));
+    }
+}
+
+void X11PasteTest::cleanup() {
+    QGuiApplication::clipboard()->clear();
+    text_.clear();
+}
+
+QTEST_MAIN(X11PasteTest)
+#include "x11_paste_test.moc"
