@@ -10,14 +10,7 @@ namespace {
 constexpr std::size_t kCachedPieceLimit = 256;
 // The text taken into the index of pieces without "@" per call, once it is begun: a few
 // milliseconds of work.
-constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
-// Every place is filed once searches behind the gram filters have read this many times the
-// text (and at least kEveryPlaceFloor bytes), kEveryPlaceStepBytes of text per call. Filing a
-// place costs about as much as searching a thousand bytes, so filing starts only once the
-// searches have cost about what filing will: the two together stay within twice the cheaper.
-constexpr std::uint64_t kSearchesBeforeEveryPlace = 1024;
-constexpr std::uint64_t kEveryPlaceFloor = std::uint64_t{1} << 26;
-constexpr std::size_t kEveryPlaceStepBytes = std::size_t{1} << 16;
+constexpr std::size_t kPieceStepBytes = std::size_t{1} << 18;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
 // The first run of address characters in text[from, end), as [begin, end); empty at end.
@@ -43,10 +36,7 @@ void ResultsText::clear() {
     text_.clear();
     blankPrefix_ = 0;
     addresses_.clear();
-    gramBlocks_.clear();
-    everyPlace_.clear();
-    everyPlaceWanted_ = false;
-    everyPlaceEnd_ = 0;
+    pieces_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -73,28 +63,12 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     const std::size_t begin = text_.size();
     text_.append(address);
     indexRange(begin, text_.size());
-    fileSteps();
+    advancePieces();
 }
 
-// The steps the indexes of pieces without "@" take with every call, once begun.
-void ResultsText::fileSteps() const {
-    gramBlocks_.file(text_.view(), kGramStepBytes);
-    if (everyPlaceWanted_) fileEveryPlace(kEveryPlaceStepBytes);
-}
-
-// Files every place of the runs after everyPlaceEnd_, whole runs up to about budget bytes.
-void ResultsText::fileEveryPlace(std::size_t budget) const {
-    const std::size_t end = text_.size();
-    std::size_t pos = everyPlaceEnd_;
-    for (std::size_t done = 0; pos < end && done < budget;) {
-        const Run run = nextRun(text_.view(), pos, end);
-        for (std::size_t place = run.begin + 1; place <= run.end; ++place) {
-            everyPlace_.add(text_.view(), place);
-        }
-        done += run.end - run.begin;
-        pos = run.end;
-    }
-    everyPlaceEnd_ = pos;
+// The step the index of pieces without "@" takes with every call, once begun.
+void ResultsText::advancePieces() const {
+    pieces_.advance(text_.view(), kPieceStepBytes);
 }
 
 void ResultsText::indexRange(std::size_t begin, std::size_t end) {
@@ -120,17 +94,9 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
 }
 
 bool ResultsText::containsWithoutAt(std::string_view piece) const {
-    if (!gramBlocks_.started()) gramBlocks_.start();
-    fileSteps();
-    if (everyPlaceWanted_ && everyPlaceEnd_ == text_.size()) {
-        return everyPlace_.contains(text_.view(), piece, {});
-    }
-    const bool found = gramBlocks_.contains(text_.view(), piece);
-    const std::uint64_t searched = gramBlocks_.searchedBytes();
-    if (searched > kEveryPlaceFloor && searched > kSearchesBeforeEveryPlace * text_.size()) {
-        everyPlaceWanted_ = true;
-    }
-    return found;
+    if (!pieces_.started()) pieces_.start();
+    advancePieces();
+    return pieces_.contains(text_.view(), piece);
 }
 
 bool ResultsText::contains(std::string_view piece) const {
@@ -143,7 +109,7 @@ bool ResultsText::contains(std::string_view piece) const {
     if (at == 0) return searchText(piece);
     const std::string_view right = piece.substr(at + 1);
     if (right.find('@') != std::string_view::npos) return false;  // no address holds two
-    if (right.empty()) return containsWithoutAt(piece);           // the gram blocks take any piece
+    if (right.empty()) return containsWithoutAt(piece);           // the piece index takes any piece
     return addresses_.contains(text_.view(), piece.substr(0, at), right);
 }
 

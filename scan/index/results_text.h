@@ -7,9 +7,8 @@
 #include <unordered_set>
 
 #include "scan/index/address_tries.h"
-#include "scan/index/anchored_index.h"
-#include "scan/index/gram_blocks.h"
 #include "scan/index/growing_text.h"
+#include "scan/index/substring_index.h"
 
 namespace quarnel {
 
@@ -38,16 +37,13 @@ public:
     bool contains(std::string_view piece) const;
 
     // Bytes held by the indexes, beside the text.
-    std::size_t indexBytes() const {
-        return addresses_.bytes() + gramBlocks_.bytes() + everyPlace_.bytes();
-    }
+    std::size_t indexBytes() const { return addresses_.bytes() + pieces_.bytes(); }
 
 private:
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
     bool containsWithoutAt(std::string_view piece) const;
-    void fileSteps() const;
-    void fileEveryPlace(std::size_t budget) const;
+    void advancePieces() const;
     bool searchText(std::string_view piece) const;
 
     GrowingText text_;
@@ -57,13 +53,7 @@ private:
     mutable AddressTries addresses_;
     // Pieces without "@" may lie anywhere in any address. They are rare, so their index is
     // begun by the first one and then takes in the text a step at a time, with each call.
-    mutable GramBlocks gramBlocks_;
-    // When pieces come so often that the searches behind the gram filters add up to many times
-    // the text (a file of nothing else), every place of every run is filed as well, a step
-    // at a time, and answers them once it has caught up with the text.
-    mutable AnchoredIndex everyPlace_{AnchoredIndex::kNoGap};
-    mutable bool everyPlaceWanted_ = false;
-    mutable std::size_t everyPlaceEnd_ = 0;  // the text before it is filed
+    mutable SubstringIndex pieces_;
     // The indexes cover texts that are lists of addresses with at most one "@"; any other
     // text is answered by searching it. Pieces once found by a search stay found (the text
     // only grows between clears), so they are remembered.

@@ -1,0 +1,348 @@
+#include "scan/index/substring_index.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <new>
+
+#include "scan/address_chars.h"
+
+namespace quarnel {
+namespace {
+
+// The address characters numbered from 1 in byte order; 0 is any other character, and ends a
+// key.
+constexpr std::uint32_t kSymbols = 67;
+constexpr std::array<std::uint8_t, 256> makeCodes() {
+    std::array<std::uint8_t, 256> codes{};
+    std::uint8_t next = 1;
+    for (int c = 0; c < 256; ++c) {
+        if (isAddressChar(static_cast<char>(c))) codes[c] = next++;
+    }
+    return codes;
+}
+constexpr std::array<std::uint8_t, 256> kCodes = makeCodes();
+static_assert(kCodes['z'] == kSymbols - 1, "66 address characters");
+
+std::uint32_t codeOf(char c) {
+    return kCodes[static_cast<unsigned char>(c)];
+}
+
+// The numbers of the grams of one to four characters that end at the character pushed last:
+// grams[n - 1] for n characters, or kNoGram when the run is shorter.
+struct GramRoll {
+    static constexpr std::uint64_t kNoGram = ~std::uint64_t{0};
+    std::array<std::uint64_t, 4> grams = {kNoGram, kNoGram, kNoGram, kNoGram};
+
+    void push(char c) {
+        const std::uint32_t code = codeOf(c);
+        if (code == 0) {
+            grams.fill(kNoGram);
+            return;
+        }
+        for (std::size_t n = 4; n > 1; --n) {
+            grams[n - 1] = grams[n - 2] == kNoGram ? kNoGram : grams[n - 2] * kSymbols + code;
+        }
+        grams[0] = code;
+    }
+};
+
+// The bitmaps of grams of 1, 2, 3 and 4 characters, one after the other.
+constexpr std::array<std::uint64_t, 5> kShortBase = {
+    0, 0, kSymbols, kSymbols + kSymbols* kSymbols,
+    kSymbols + kSymbols* kSymbols + kSymbols* kSymbols* kSymbols};
+constexpr std::uint64_t kShortBits =
+    kShortBase[4] + std::uint64_t{kSymbols} * kSymbols * kSymbols * kSymbols;
+constexpr std::size_t kShortWords = (kShortBits + 63) / 64;
+
+// A gram's number: its characters' codes as base-67 digits.
+std::uint64_t gramNumber(std::string_view gram) {
+    std::uint64_t number = 0;
+    for (const char c : gram) number = number * kSymbols + codeOf(c);
+    return number;
+}
+
+bool testBit(const std::uint64_t* bits, std::uint64_t i) {
+    return ((bits[i >> 6] >> (i & 63)) & 1) != 0;
+}
+void setBit(std::uint64_t* bits, std::uint64_t i) {
+    bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+}
+
+// A gram's rank among the grams of a window: a fixed odd multiple, so equal ranks mean equal
+// grams.
+std::uint64_t rankOf(const char* gram) {
+    return (gramNumber({gram, SubstringIndex::kGram}) + 1) * 0x9E3779B97F4A7C15ULL;
+}
+
+// The sample of the window of grams starting at place (its lowest rank, the leftmost of equals);
+// the window's kSampled characters are address characters.
+std::size_t sampleOf(const char* text, std::size_t place) {
+    std::size_t best = place;
+    std::uint64_t bestRank = rankOf(text + place);
+    for (std::size_t g = 1; g < SubstringIndex::kWindow; ++g) {
+        const std::uint64_t rank = rankOf(text + place + g);
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = place + g;
+        }
+    }
+    return best;
+}
+
+// The key of the characters at text[0, size): the first kKey codes, cut at the first character
+// that is no address character, as base-67 digits, padded with fill.
+std::uint64_t keyOf(std::string_view text, std::uint32_t fill) {
+    std::uint64_t key = 0;
+    std::size_t i = 0;
+    for (; i < SubstringIndex::kKey && i < text.size() && codeOf(text[i]) != 0; ++i) {
+        key = key * kSymbols + codeOf(text[i]);
+    }
+    for (; i < SubstringIndex::kKey; ++i) key = key * kSymbols + fill;
+    return key;
+}
+
+constexpr std::uint64_t kPlaceMask = 0xFFFFFFFFu;
+
+constexpr int kKeyBits = 31;  // 67^5 < 2^31
+static_assert(std::uint64_t{67} * 67 * 67 * 67 * 67 < (std::uint64_t{1} << kKeyBits));
+
+// Long texts are searched with skips: a piece rarely starts at every other byte.
+bool search(std::string_view text, std::string_view piece) {
+    if (piece.size() > text.size()) return false;
+    if (text.size() < 4096 || piece.size() < 3) return text.find(piece) != std::string_view::npos;
+    const std::boyer_moore_horspool_searcher searcher(piece.begin(), piece.end());
+    return std::search(text.begin(), text.end(), searcher) != text.end();
+}
+
+}  // namespace
+
+void SubstringIndex::Level::begin(std::size_t size) {
+    entries.clear();
+    entries.reserve(size);
+    // About eight entries a range.
+    int bits = 0;
+    while (bits < 20 && (std::size_t{16} << bits) <= size) ++bits;
+    shift = kKeyBits - bits;
+    starts.assign((std::size_t{1} << bits) + 1, 0);
+    nextRange = 0;
+}
+
+void SubstringIndex::Level::push(std::uint64_t entry) {
+    const std::size_t range = (entry >> 32) >> shift;
+    while (nextRange <= range) starts[nextRange++] = static_cast<std::uint32_t>(entries.size());
+    entries.push_back(entry);
+}
+
+void SubstringIndex::Level::finish() {
+    while (nextRange < starts.size()) {
+        starts[nextRange++] = static_cast<std::uint32_t>(entries.size());
+    }
+}
+
+std::size_t SubstringIndex::Level::bytes() const {
+    return entries.capacity() * sizeof(std::uint64_t) + starts.capacity() * sizeof(std::uint32_t);
+}
+
+std::pair<const std::uint64_t*, const std::uint64_t*> SubstringIndex::Level::keyed(
+    std::uint64_t low, std::uint64_t high) const {
+    const std::uint64_t* data = entries.data();
+    const std::size_t lowRange = low >> shift;
+    const std::size_t highRange = high >> shift;
+    const std::uint64_t* first =
+        std::lower_bound(data + starts[lowRange], data + starts[lowRange + 1], low << 32);
+    const std::uint64_t* last = std::upper_bound(data + starts[highRange],
+                                                 data + starts[highRange + 1],
+                                                 (high << 32) | kPlaceMask);
+    return {first, std::max(first, last)};
+}
+
+SubstringIndex::~SubstringIndex() = default;
+
+void SubstringIndex::clear() {
+    started_ = false;
+    filedEnd_ = 0;
+    shortGrams_.reset();
+    levels_.clear();
+    levels_.shrink_to_fit();
+    scratch_ = {};
+    merge_ = {};
+}
+
+std::size_t SubstringIndex::bytes() const {
+    std::size_t bytes = shortGrams_ ? kShortWords * sizeof(std::uint64_t) : 0;
+    for (const Level& level : levels_) bytes += level.bytes();
+    return bytes + merge_.into.bytes();
+}
+
+void SubstringIndex::advance(std::string_view text, std::size_t budget) {
+    if (!started_) return;
+    std::size_t filed = 0;
+    while (filed < budget && text.size() - filedEnd_ >= block_) {
+        fileBlock(text, filedEnd_ + block_);
+        filed += block_;
+    }
+    merge(kMergeStep);
+}
+
+// Files the samples and short grams that start in text[filedEnd_, end) as a new level.
+void SubstringIndex::fileBlock(std::string_view text, std::size_t end) {
+    if (!shortGrams_) {
+        // Zeroed by the system page by page as it is touched, not all at once.
+        shortGrams_.reset(static_cast<std::uint64_t*>(std::calloc(kShortWords, 8)));
+        if (!shortGrams_) throw std::bad_alloc();
+    }
+    const std::size_t begin = filedEnd_;
+    std::uint64_t* shortBits = shortGrams_.get();
+    GramRoll roll;
+    // Grams that start in the block may end up to three characters after it.
+    const std::size_t rollEnd = std::min(text.size(), end + 3);
+    for (std::size_t i = begin; i < rollEnd; ++i) {
+        roll.push(text[i]);
+        for (std::size_t length = 1; length <= 4; ++length) {
+            if (roll.grams[length - 1] == GramRoll::kNoGram) break;
+            const std::size_t start = i + 1 - length;
+            if (start < end) setBit(shortBits, kShortBase[length] + roll.grams[length - 1]);
+        }
+    }
+    // A sample lies at most kWindow - 1 places after its window's start.
+    std::vector<std::uint64_t>& samples = scratch_;
+    samples.clear();
+    std::size_t place = begin >= kWindow - 1 ? begin - (kWindow - 1) : 0;
+    std::size_t last = ~std::size_t{0};
+    while (place < end) {
+        if (!isAddressChar(text[place])) {
+            ++place;
+            continue;
+        }
+        std::size_t runEnd = place;
+        while (runEnd < text.size() && isAddressChar(text[runEnd])) ++runEnd;
+        for (; place + kSampled <= runEnd && place < end; ++place) {
+            const std::size_t sample = sampleOf(text.data(), place);
+            if (sample < begin || sample >= end || sample == last) continue;
+            last = sample;
+            const std::uint64_t key = keyOf(text.substr(sample, kKey), 0);
+            samples.push_back(key << 32 | sample);
+        }
+        place = runEnd;
+    }
+    std::sort(samples.begin(), samples.end());
+    if (!samples.empty()) {
+        Level& level = levels_.emplace_back();
+        level.begin(samples.size());
+        for (const std::uint64_t entry : samples) level.push(entry);
+        level.finish();
+    }
+    filedEnd_ = end;
+}
+
+// Of the neighbouring levels whose sizes differ by less than a factor of two, the two smallest
+// together: when many blocks are filed at once they are merged in pairs, not one at a time
+// into a growing level.
+bool SubstringIndex::startMerge() {
+    std::size_t best = 0;
+    std::size_t bestSize = ~std::size_t{0};
+    for (std::size_t left = 1; left < levels_.size(); ++left) {
+        const std::size_t older = levels_[left - 1].size();
+        const std::size_t newer = levels_[left].size();
+        if (newer * 2 < older || older + newer >= bestSize) continue;
+        best = left;
+        bestSize = older + newer;
+    }
+    if (best == 0) return false;
+    merge_.running = true;
+    merge_.left = best - 1;
+    merge_.fromLeft = merge_.fromRight = 0;
+    merge_.into.begin(bestSize);
+    return true;
+}
+
+void SubstringIndex::merge(std::size_t budget) {
+    while (budget > 0) {
+        if (!merge_.running && !startMerge()) return;
+        const std::vector<std::uint64_t>& a = levels_[merge_.left].entries;
+        const std::vector<std::uint64_t>& b = levels_[merge_.left + 1].entries;
+        Level& into = merge_.into;
+        std::size_t& i = merge_.fromLeft;
+        std::size_t& j = merge_.fromRight;
+        for (; budget > 0 && (i < a.size() || j < b.size()); --budget) {
+            if (j == b.size() || (i < a.size() && a[i] < b[j])) {
+                into.push(a[i++]);
+            } else {
+                into.push(b[j++]);
+            }
+        }
+        if (i < a.size() || j < b.size()) return;
+        into.finish();
+        levels_[merge_.left] = std::move(into);
+        levels_.erase(levels_.begin() + static_cast<std::ptrdiff_t>(merge_.left) + 1);
+        merge_ = {};
+    }
+}
+
+// Whether the piece, of at least kSampled characters, starts before filedEnd_ with the sample
+// of each of its windows there too.
+bool SubstringIndex::inLevels(std::string_view text, std::string_view piece) const {
+    for (std::size_t g = 0; g + 4 <= piece.size(); ++g) {
+        if (!testBit(shortGrams_.get(), kShortBase[4] + gramNumber(piece.substr(g, 4)))) {
+            return false;
+        }
+    }
+    // The entries under the key of one sample of the piece, at offset into the piece.
+    const auto count = [&](std::size_t offset) {
+        const std::string_view rest = piece.substr(offset);
+        const std::uint64_t low = keyOf(rest, 0);
+        const std::uint64_t high = keyOf(rest, kSymbols - 1);
+        std::size_t entries = 0;
+        for (const Level& level : levels_) {
+            const auto [first, last] = level.keyed(low, high);
+            entries += static_cast<std::size_t>(last - first);
+        }
+        return entries;
+    };
+    // Samples with a whole key first: they narrow most.
+    std::size_t best = 0;
+    std::size_t bestCount = ~std::size_t{0};
+    std::size_t last = ~std::size_t{0};
+    for (std::size_t window = 0; window + kSampled <= piece.size(); ++window) {
+        const std::size_t offset = sampleOf(piece.data(), window);
+        if (offset == last) continue;
+        last = offset;
+        const std::size_t entries = count(offset);
+        if (entries == 0) return false;
+        if (entries < bestCount) {
+            best = offset;
+            bestCount = entries;
+        }
+        if (bestCount <= 4) break;
+    }
+    const std::string_view rest = piece.substr(best);
+    const std::uint64_t low = keyOf(rest, 0);
+    const std::uint64_t high = keyOf(rest, kSymbols - 1);
+    for (const Level& level : levels_) {
+        const auto [first, lastEntry] = level.keyed(low, high);
+        for (const std::uint64_t* entry = first; entry != lastEntry; ++entry) {
+            const std::size_t sample = *entry & kPlaceMask;
+            if (sample >= best && text.substr(sample - best, piece.size()) == piece) return true;
+        }
+    }
+    return false;
+}
+
+bool SubstringIndex::contains(std::string_view text, std::string_view piece) const {
+    if (filedEnd_ > 0) {
+        if (piece.size() < kSampled) {
+            if (testBit(shortGrams_.get(), kShortBase[piece.size()] + gramNumber(piece))) {
+                return true;
+            }
+        } else if (inLevels(text, piece)) {
+            return true;
+        }
+    }
+    // Occurrences that start in the unfiled tail, or so close before it that the sample looked
+    // up lies in it.
+    const std::size_t from = filedEnd_ > piece.size() ? filedEnd_ - piece.size() : 0;
+    return search(text.substr(from), piece);
+}
+
+}  // namespace quarnel
