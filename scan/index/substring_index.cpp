@@ -151,9 +151,8 @@ std::pair<const std::uint64_t*, const std::uint64_t*> SubstringIndex::Level::key
     const std::size_t highRange = high >> shift;
     const std::uint64_t* first =
         std::lower_bound(data + starts[lowRange], data + starts[lowRange + 1], low << 32);
-    const std::uint64_t* last = std::upper_bound(data + starts[highRange],
-                                                 data + starts[highRange + 1],
-                                                 (high << 32) | kPlaceMask);
+    const std::uint64_t* last = std::upper_bound(
+        data + starts[highRange], data + starts[highRange + 1], (high << 32) | kPlaceMask);
     return {first, std::max(first, last)};
 }
 
@@ -288,45 +287,51 @@ bool SubstringIndex::inLevels(std::string_view text, std::string_view piece) con
             return false;
         }
     }
-    // The entries under the key of one sample of the piece, at offset into the piece.
-    const auto count = [&](std::size_t offset) {
+    // The entries of each level under the key of one sample of the piece, at offset into it.
+    using Entries = std::pair<const std::uint64_t*, const std::uint64_t*>;
+    std::vector<Entries> entries(levels_.size());
+    std::vector<Entries> rarest;
+    const auto lookUp = [&](std::size_t offset) {
         const std::string_view rest = piece.substr(offset);
         const std::uint64_t low = keyOf(rest, 0);
         const std::uint64_t high = keyOf(rest, kSymbols - 1);
-        std::size_t entries = 0;
-        for (const Level& level : levels_) {
-            const auto [first, last] = level.keyed(low, high);
-            entries += static_cast<std::size_t>(last - first);
+        std::size_t count = 0;
+        for (std::size_t l = 0; l < levels_.size(); ++l) {
+            entries[l] = levels_[l].keyed(low, high);
+            count += static_cast<std::size_t>(entries[l].second - entries[l].first);
         }
-        return entries;
+        return count;
     };
-    // Samples with a whole key first: they narrow most.
-    std::size_t best = 0;
-    std::size_t bestCount = ~std::size_t{0};
+    const auto foundAt = [&](const std::vector<Entries>& under, std::size_t offset) {
+        for (const auto& [first, last] : under) {
+            for (const std::uint64_t* entry = first; entry != last; ++entry) {
+                const std::size_t sample = *entry & kPlaceMask;
+                if (sample >= offset && text.substr(sample - offset, piece.size()) == piece) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    // A key that few places share is checked at once; otherwise the rarest of the piece's.
+    constexpr std::size_t kFew = 8;
+    std::size_t rarestOffset = 0;
+    std::size_t rarestCount = ~std::size_t{0};
     std::size_t last = ~std::size_t{0};
     for (std::size_t window = 0; window + kSampled <= piece.size(); ++window) {
         const std::size_t offset = sampleOf(piece.data(), window);
         if (offset == last) continue;
         last = offset;
-        const std::size_t entries = count(offset);
-        if (entries == 0) return false;
-        if (entries < bestCount) {
-            best = offset;
-            bestCount = entries;
-        }
-        if (bestCount <= 4) break;
-    }
-    const std::string_view rest = piece.substr(best);
-    const std::uint64_t low = keyOf(rest, 0);
-    const std::uint64_t high = keyOf(rest, kSymbols - 1);
-    for (const Level& level : levels_) {
-        const auto [first, lastEntry] = level.keyed(low, high);
-        for (const std::uint64_t* entry = first; entry != lastEntry; ++entry) {
-            const std::size_t sample = *entry & kPlaceMask;
-            if (sample >= best && text.substr(sample - best, piece.size()) == piece) return true;
+        const std::size_t count = lookUp(offset);
+        if (count <= kFew) return count > 0 && foundAt(entries, offset);
+        if (count < rarestCount) {
+            rarestOffset = offset;
+            rarestCount = count;
+            rarest.swap(entries);
+            entries.resize(levels_.size());
         }
     }
-    return false;
+    return foundAt(rarest, rarestOffset);
 }
 
 bool SubstringIndex::contains(std::string_view text, std::string_view piece) const {

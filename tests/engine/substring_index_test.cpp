@@ -17,9 +17,9 @@ TEST(SubstringIndex, FindsPiecesInItsLevelsAcrossBlockBordersAndInTheTail) {
     index.start();
     index.advance(text, 1000);
     ASSERT_EQ(index.filedEnd(), 64u);
-    for (const char* piece : {"ann.lee", "e", "ail.ex", "web.de", "k", "l_x", "host-1", "dave",
-                              "x.io", "erin.m", "q.net", "ample", "lee@", "e@m", "k@web",
-                              "ann.lee@mail.example", "carol_x@host-1.org"}) {
+    for (const char* piece :
+         {"ann.lee", "e", "ail.ex", "web.de", "k", "l_x", "host-1", "dave", "x.io", "erin.m",
+          "q.net", "ample", "lee@", "e@m", "k@web", "ann.lee@mail.example", "carol_x@host-1.org"}) {
         EXPECT_TRUE(index.contains(text, piece)) << piece;
     }
     // Each of these has every gram in the text, or lies across a separator.
@@ -52,8 +52,7 @@ TEST(SubstringIndex, AnswersAsThePlainSearchWhileTheTextGrowsAndItsLevelsMerge) 
             if (rng() % 2 == 0) piece[rng() % piece.size()] = "ab.-1Z"[rng() % 6];
             if (piece.find(',') != std::string::npos) continue;
             ASSERT_EQ(index.contains(text, piece), text.find(piece) != std::string::npos)
-                << piece << " in a text of " << text.size() << " characters, blocks of "
-                << block;
+                << piece << " in a text of " << text.size() << " characters, blocks of " << block;
         }
     }
 }
