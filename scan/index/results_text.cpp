@@ -67,7 +67,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
 }
 
 // The step the index of pieces without "@" takes with every call, once begun.
-void ResultsText::advancePieces() const {
+void ResultsText::advancePieces() {
     pieces_.advance(text_.view(), kPieceStepBytes);
 }
 
@@ -93,13 +93,13 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
     if (addresses_.full()) indexUsable_ = false;
 }
 
-bool ResultsText::containsWithoutAt(std::string_view piece) const {
+bool ResultsText::containsWithoutAt(std::string_view piece) {
     if (!pieces_.started()) pieces_.start();
     advancePieces();
     return pieces_.contains(text_.view(), piece);
 }
 
-bool ResultsText::contains(std::string_view piece) const {
+bool ResultsText::contains(std::string_view piece) {
     if (piece.empty()) return true;
     if (!indexUsable_ || !std::all_of(piece.begin(), piece.end(), isAddressChar)) {
         return searchText(piece);
@@ -113,7 +113,7 @@ bool ResultsText::contains(std::string_view piece) const {
     return addresses_.contains(text_.view(), piece.substr(0, at), right);
 }
 
-bool ResultsText::searchText(std::string_view piece) const {
+bool ResultsText::searchText(std::string_view piece) {
     const bool cacheable = piece.size() <= kCachedPieceLimit;
     if (cacheable && foundBySearch_.count(std::string(piece)) != 0) return true;
     if (text_.view().find(piece) == std::string_view::npos) return false;

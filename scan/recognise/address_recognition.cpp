@@ -169,7 +169,7 @@ std::string_view cutAtLastDot(std::string_view candidate) {
     return candidate;
 }
 
-std::string_view extractMailVal(std::string_view getPreVal, const ResultsText& foundMails) {
+std::string_view extractMailVal(std::string_view getPreVal, ResultsText& foundMails) {
     if (getPreVal.empty() || !isEndChar(getPreVal.front()) || !isEndChar(getPreVal.back())) {
         return {};
     }
@@ -180,7 +180,7 @@ std::string_view extractMailVal(std::string_view getPreVal, const ResultsText& f
     return address;
 }
 
-bool chkDupl(std::string_view getMail, const ResultsText& foundMails) {
+bool chkDupl(std::string_view getMail, ResultsText& foundMails) {
     return foundMails.contains(getMail);
 }
 

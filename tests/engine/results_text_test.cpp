@@ -38,7 +38,7 @@ struct ContainsCase {
 class ResultsTextContains : public ::testing::TestWithParam<ContainsCase> {};
 
 TEST_P(ResultsTextContains, AnswersAsThePlainSearch) {
-    const ResultsText found(GetParam().text);
+    ResultsText found(GetParam().text);
     EXPECT_EQ(found.contains(GetParam().piece), GetParam().found)
         << GetParam().piece << " in " << GetParam().text;
 }
