@@ -6,6 +6,8 @@
 #include <functional>
 #include <new>
 
+#include "scan/index/hashing.h"
+
 namespace quarnel {
 namespace {
 
@@ -79,7 +81,7 @@ int log2Of(std::size_t power) {
 
 // Two bits of a block's filter per gram, from two ends of one product.
 std::array<std::uint32_t, 2> filterBitsOf(std::uint64_t gram, int filterBitsLog) {
-    const std::uint64_t h = (gram + 1) * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t h = hashing::spread(gram);
     const std::uint64_t mask = (std::uint64_t{1} << filterBitsLog) - 1;
     return {static_cast<std::uint32_t>(h >> (64 - filterBitsLog)),
             static_cast<std::uint32_t>((h >> 16) & mask)};

@@ -3,28 +3,23 @@
 #include <algorithm>
 
 #include "scan/address_chars.h"
+#include "scan/index/address_runs.h"
 
 namespace quarnel {
 namespace {
 
 constexpr std::size_t kCachedPieceLimit = 256;
-// The text taken into the index of pieces without "@" per call, once it is begun: a few
+// The text taken into the indexes of pieces without "@" per call, once begun: a few
 // milliseconds of work.
-constexpr std::size_t kPieceStepBytes = std::size_t{1} << 18;
+constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
+constexpr std::size_t kSampleStepBytes = std::size_t{1} << 18;
+// The samples are begun once the searches behind the gram filters have read this many times
+// the text, and at least kSamplesFloor bytes: filing a character into them costs about what
+// searching a few hundred bytes does, so the searches before them cost about what they will,
+// and the two together stay within twice the cheaper.
+constexpr std::uint64_t kSearchesBeforeSamples = 256;
+constexpr std::uint64_t kSamplesFloor = std::uint64_t{1} << 26;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
-
-// The first run of address characters in text[from, end), as [begin, end); empty at end.
-struct Run {
-    std::size_t begin;
-    std::size_t end;
-};
-
-Run nextRun(std::string_view text, std::size_t from, std::size_t end) {
-    while (from < end && !isAddressChar(text[from])) ++from;
-    std::size_t runEnd = from;
-    while (runEnd < end && isAddressChar(text[runEnd])) ++runEnd;
-    return {from, runEnd};
-}
 
 }  // namespace
 
@@ -36,7 +31,8 @@ void ResultsText::clear() {
     text_.clear();
     blankPrefix_ = 0;
     addresses_.clear();
-    pieces_.clear();
+    gramBlocks_.clear();
+    samples_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -66,9 +62,15 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     advancePieces();
 }
 
-// The step the index of pieces without "@" takes with every call, once begun.
+// The steps the indexes of pieces without "@" take with every call, once begun.
 void ResultsText::advancePieces() {
-    pieces_.advance(text_.view(), kPieceStepBytes);
+    if (gramBlocks_.started()) gramBlocks_.file(text_.view(), kGramStepBytes);
+    samples_.advance(text_.view(), kSampleStepBytes);
+}
+
+bool ResultsText::floodOfPieces() const {
+    const std::uint64_t searched = gramBlocks_.searchedBytes();
+    return searched > kSamplesFloor && searched > kSearchesBeforeSamples * text_.size();
 }
 
 void ResultsText::indexRange(std::size_t begin, std::size_t end) {
@@ -94,9 +96,16 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
 }
 
 bool ResultsText::containsWithoutAt(std::string_view piece) {
-    if (!pieces_.started()) pieces_.start();
+    if (samples_.started() && samples_.caughtUp(text_.size())) {
+        samples_.advance(text_.view(), kSampleStepBytes);
+        if (gramBlocks_.started()) gramBlocks_.clear();  // no longer asked: memory given back
+        return samples_.contains(text_.view(), piece);
+    }
+    if (!gramBlocks_.started()) gramBlocks_.start();
     advancePieces();
-    return pieces_.contains(text_.view(), piece);
+    const bool found = gramBlocks_.contains(text_.view(), piece);
+    if (!samples_.started() && floodOfPieces()) samples_.start();
+    return found;
 }
 
 bool ResultsText::contains(std::string_view piece) {
@@ -109,7 +118,8 @@ bool ResultsText::contains(std::string_view piece) {
     if (at == 0) return searchText(piece);
     const std::string_view right = piece.substr(at + 1);
     if (right.find('@') != std::string_view::npos) return false;  // no address holds two
-    if (right.empty()) return containsWithoutAt(piece);           // the piece index takes any piece
+    if (right.empty())
+        return containsWithoutAt(piece);  // the indexes of pieces without "@" take any piece
     return addresses_.contains(text_.view(), piece.substr(0, at), right);
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "scan/index/address_tries.h"
+#include "scan/index/gram_blocks.h"
 #include "scan/index/growing_text.h"
 #include "scan/index/substring_index.h"
 
@@ -55,22 +56,26 @@ public:
     bool contains(std::string_view piece);
 
     // Bytes held by the indexes, beside the text.
-    std::size_t indexBytes() const { return addresses_.bytes() + pieces_.bytes(); }
+    std::size_t indexBytes() const {
+        return addresses_.bytes() + gramBlocks_.bytes() + samples_.bytes();
+    }
 
 private:
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
     bool containsWithoutAt(std::string_view piece);
     void advancePieces();
+    bool floodOfPieces() const;
     bool searchText(std::string_view piece);
 
     GrowingText text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
     // Every address with one "@".
     AddressTries addresses_;
-    // Pieces without "@" may lie anywhere in any address. They are rare, so their index is
-    // begun by the first one and then takes in the text a step at a time, with each call.
-    SubstringIndex pieces_;
+    // Pieces without "@" may lie anywhere in any address. Both their indexes are begun when
+    // needed (above) and then take in the text a step at a time, with each call.
+    GramBlocks gramBlocks_;
+    SubstringIndex samples_;
     // The indexes cover texts that are lists of addresses with at most one "@"; any other
     // text is answered by searching it. Pieces once found by a search stay found (the text
     // only grows between clears), so they are remembered.

@@ -6,6 +6,8 @@
 #include <new>
 
 #include "scan/address_chars.h"
+#include "scan/index/address_runs.h"
+#include "scan/index/hashing.h"
 
 namespace quarnel {
 namespace {
@@ -72,7 +74,7 @@ void setBit(std::uint64_t* bits, std::uint64_t i) {
 // A gram's rank among the grams of a window: a fixed odd multiple, so equal ranks mean equal
 // grams.
 std::uint64_t rankOf(const char* gram) {
-    return (gramNumber({gram, SubstringIndex::kGram}) + 1) * 0x9E3779B97F4A7C15ULL;
+    return hashing::spread(gramNumber({gram, SubstringIndex::kGram}));
 }
 
 // The sample of the window of grams starting at place (its lowest rank, the leftmost of equals);
@@ -191,8 +193,20 @@ void SubstringIndex::fileBlock(std::string_view text, std::size_t end) {
         shortGrams_.reset(static_cast<std::uint64_t*>(std::calloc(kShortWords, 8)));
         if (!shortGrams_) throw std::bad_alloc();
     }
-    const std::size_t begin = filedEnd_;
-    std::uint64_t* shortBits = shortGrams_.get();
+    fileShortGrams(text, filedEnd_, end);
+    sampleBlock(text, filedEnd_, end);
+    std::sort(scratch_.begin(), scratch_.end());
+    if (!scratch_.empty()) {
+        Level& level = levels_.emplace_back();
+        level.begin(scratch_.size());
+        for (const std::uint64_t entry : scratch_) level.push(entry);
+        level.finish();
+    }
+    filedEnd_ = end;
+}
+
+// Sets the bits of the grams of one to four characters that start in text[begin, end).
+void SubstringIndex::fileShortGrams(std::string_view text, std::size_t begin, std::size_t end) {
     GramRoll roll;
     // Grams that start in the block may end up to three characters after it.
     const std::size_t rollEnd = std::min(text.size(), end + 3);
@@ -201,38 +215,34 @@ void SubstringIndex::fileBlock(std::string_view text, std::size_t end) {
         for (std::size_t length = 1; length <= 4; ++length) {
             if (roll.grams[length - 1] == GramRoll::kNoGram) break;
             const std::size_t start = i + 1 - length;
-            if (start < end) setBit(shortBits, kShortBase[length] + roll.grams[length - 1]);
+            if (start < end) {
+                setBit(shortGrams_.get(), kShortBase[length] + roll.grams[length - 1]);
+            }
         }
     }
+}
+
+// Puts the samples in text[begin, end) into scratch_, as key << 32 | place.
+void SubstringIndex::sampleBlock(std::string_view text, std::size_t begin, std::size_t end) {
+    scratch_.clear();
     // A sample lies at most kWindow - 1 places after its window's start.
-    std::vector<std::uint64_t>& samples = scratch_;
-    samples.clear();
-    std::size_t place = begin >= kWindow - 1 ? begin - (kWindow - 1) : 0;
+    std::size_t window = begin >= kWindow - 1 ? begin - (kWindow - 1) : 0;
     std::size_t last = ~std::size_t{0};
-    while (place < end) {
-        if (!isAddressChar(text[place])) {
-            ++place;
+    while (window < end) {
+        if (!isAddressChar(text[window])) {
+            ++window;
             continue;
         }
-        std::size_t runEnd = place;
-        while (runEnd < text.size() && isAddressChar(text[runEnd])) ++runEnd;
-        for (; place + kSampled <= runEnd && place < end; ++place) {
-            const std::size_t sample = sampleOf(text.data(), place);
+        const std::size_t run = runEnd(text, window);
+        for (; window + kSampled <= run && window < end; ++window) {
+            const std::size_t sample = sampleOf(text.data(), window);
             if (sample < begin || sample >= end || sample == last) continue;
             last = sample;
             const std::uint64_t key = keyOf(text.substr(sample, kKey), 0);
-            samples.push_back(key << 32 | sample);
+            scratch_.push_back(key << 32 | sample);
         }
-        place = runEnd;
+        window = run;
     }
-    std::sort(samples.begin(), samples.end());
-    if (!samples.empty()) {
-        Level& level = levels_.emplace_back();
-        level.begin(samples.size());
-        for (const std::uint64_t entry : samples) level.push(entry);
-        level.finish();
-    }
-    filedEnd_ = end;
 }
 
 // Of the neighbouring levels whose sizes differ by less than a factor of two, the two smallest

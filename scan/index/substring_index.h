@@ -80,11 +80,12 @@ public:
     // index), and its last run must be whole: an address is appended at once.
     void advance(std::string_view text, std::size_t budget);
 
+    // Whether all but an unfiled tail shorter than a block is filed.
+    bool caughtUp(std::size_t textSize) const { return textSize - filedEnd_ < block_; }
+
     // Exactly text.find(piece) != npos for a non-empty piece of address characters.
     bool contains(std::string_view text, std::string_view piece) const;
 
-    // Where the unfiled tail begins.
-    std::size_t filedEnd() const { return filedEnd_; }
     std::size_t bytes() const;
 
 private:
@@ -120,6 +121,8 @@ private:
     };
 
     void fileBlock(std::string_view text, std::size_t end);
+    void fileShortGrams(std::string_view text, std::size_t begin, std::size_t end);
+    void sampleBlock(std::string_view text, std::size_t begin, std::size_t end);
     void merge(std::size_t budget);
     bool startMerge();
     bool inLevels(std::string_view text, std::string_view piece) const;

@@ -10,13 +10,12 @@ namespace {
 using quarnel::SubstringIndex;
 
 TEST(SubstringIndex, FindsPiecesInItsLevelsAcrossBlockBordersAndInTheTail) {
-    // Blocks of 16 characters: the text below makes four levels and leaves a tail.
+    // Blocks of 16 characters: the text below, of 76, makes four levels and leaves a tail.
     const std::string text =
         "ann.lee@mail.example,bob.k@web.de,carol_x@host-1.org,dave@x.io,erin.m@q.net";
     SubstringIndex index(16);
     index.start();
     index.advance(text, 1000);
-    ASSERT_EQ(index.filedEnd(), 64u);
     for (const char* piece :
          {"ann.lee", "e", "ail.ex", "web.de", "k", "l_x", "host-1", "dave", "x.io", "erin.m",
           "q.net", "ample", "lee@", "e@m", "k@web", "ann.lee@mail.example", "carol_x@host-1.org"}) {
@@ -80,7 +79,6 @@ TEST(SubstringIndex, ClearForgetsTheText) {
     EXPECT_TRUE(index.contains(text, "aaaaaaa"));
     index.clear();
     EXPECT_FALSE(index.started());
-    EXPECT_EQ(index.filedEnd(), 0u);
     EXPECT_FALSE(index.contains("bcdefgh", "aaaaaaa"));
     EXPECT_EQ(index.bytes(), 0u);
 }
