@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/index/short_grams.h"
+
 namespace quarnel {
 
 // Answers "does this piece occur anywhere in the text?" for pieces of address characters, in
@@ -93,10 +95,7 @@ private:
     bool started_ = false;
     std::size_t filterBytes_ = 0;
     mutable std::uint64_t searchedBytes_ = 0;
-    struct Free {
-        void operator()(std::uint64_t* bits) const { std::free(bits); }
-    };
-    std::unique_ptr<std::uint64_t[], Free> shortGrams_;  // bitmaps of grams of 1 to 4 characters
+    ShortGrams shortGrams_;
     std::vector<Block> blocks_;
 };
 

@@ -12,65 +12,6 @@
 namespace quarnel {
 namespace {
 
-// The address characters numbered from 1 in byte order; 0 is any other character, and ends a
-// key.
-constexpr std::uint32_t kSymbols = 67;
-constexpr std::array<std::uint8_t, 256> makeCodes() {
-    std::array<std::uint8_t, 256> codes{};
-    std::uint8_t next = 1;
-    for (int c = 0; c < 256; ++c) {
-        if (isAddressChar(static_cast<char>(c))) codes[c] = next++;
-    }
-    return codes;
-}
-constexpr std::array<std::uint8_t, 256> kCodes = makeCodes();
-static_assert(kCodes['z'] == kSymbols - 1, "66 address characters");
-
-std::uint32_t codeOf(char c) {
-    return kCodes[static_cast<unsigned char>(c)];
-}
-
-// The numbers of the grams of one to four characters that end at the character pushed last:
-// grams[n - 1] for n characters, or kNoGram when the run is shorter.
-struct GramRoll {
-    static constexpr std::uint64_t kNoGram = ~std::uint64_t{0};
-    std::array<std::uint64_t, 4> grams = {kNoGram, kNoGram, kNoGram, kNoGram};
-
-    void push(char c) {
-        const std::uint32_t code = codeOf(c);
-        if (code == 0) {
-            grams.fill(kNoGram);
-            return;
-        }
-        for (std::size_t n = 4; n > 1; --n) {
-            grams[n - 1] = grams[n - 2] == kNoGram ? kNoGram : grams[n - 2] * kSymbols + code;
-        }
-        grams[0] = code;
-    }
-};
-
-// The bitmaps of grams of 1, 2, 3 and 4 characters, one after the other.
-constexpr std::array<std::uint64_t, 5> kShortBase = {
-    0, 0, kSymbols, kSymbols + kSymbols* kSymbols,
-    kSymbols + kSymbols* kSymbols + kSymbols* kSymbols* kSymbols};
-constexpr std::uint64_t kShortBits =
-    kShortBase[4] + std::uint64_t{kSymbols} * kSymbols * kSymbols * kSymbols;
-constexpr std::size_t kShortWords = (kShortBits + 63) / 64;
-
-// A gram's number: its characters' codes as base-67 digits.
-std::uint64_t gramNumber(std::string_view gram) {
-    std::uint64_t number = 0;
-    for (const char c : gram) number = number * kSymbols + codeOf(c);
-    return number;
-}
-
-bool testBit(const std::uint64_t* bits, std::uint64_t i) {
-    return ((bits[i >> 6] >> (i & 63)) & 1) != 0;
-}
-void setBit(std::uint64_t* bits, std::uint64_t i) {
-    bits[i >> 6] |= std::uint64_t{1} << (i & 63);
-}
-
 // A gram's rank among the grams of a window: a fixed odd multiple, so equal ranks mean equal
 // grams.
 std::uint64_t rankOf(const char* gram) {
@@ -97,10 +38,10 @@ std::size_t sampleOf(const char* text, std::size_t place) {
 std::uint64_t keyOf(std::string_view text, std::uint32_t fill) {
     std::uint64_t key = 0;
     std::size_t i = 0;
-    for (; i < SubstringIndex::kKey && i < text.size() && codeOf(text[i]) != 0; ++i) {
-        key = key * kSymbols + codeOf(text[i]);
+    for (; i < SubstringIndex::kKey && i < text.size() && gramCode(text[i]) != 0; ++i) {
+        key = key * kGramSymbols + gramCode(text[i]);
     }
-    for (; i < SubstringIndex::kKey; ++i) key = key * kSymbols + fill;
+    for (; i < SubstringIndex::kKey; ++i) key = key * kGramSymbols + fill;
     return key;
 }
 
@@ -163,7 +104,7 @@ SubstringIndex::~SubstringIndex() = default;
 void SubstringIndex::clear() {
     started_ = false;
     filedEnd_ = 0;
-    shortGrams_.reset();
+    shortGrams_.clear();
     levels_.clear();
     levels_.shrink_to_fit();
     scratch_ = {};
@@ -171,7 +112,7 @@ void SubstringIndex::clear() {
 }
 
 std::size_t SubstringIndex::bytes() const {
-    std::size_t bytes = shortGrams_ ? kShortWords * sizeof(std::uint64_t) : 0;
+    std::size_t bytes = shortGrams_.bytes();
     for (const Level& level : levels_) bytes += level.bytes();
     return bytes + merge_.into.bytes();
 }
@@ -188,12 +129,7 @@ void SubstringIndex::advance(std::string_view text, std::size_t budget) {
 
 // Files the samples and short grams that start in text[filedEnd_, end) as a new level.
 void SubstringIndex::fileBlock(std::string_view text, std::size_t end) {
-    if (!shortGrams_) {
-        // Zeroed by the system page by page as it is touched, not all at once.
-        shortGrams_.reset(static_cast<std::uint64_t*>(std::calloc(kShortWords, 8)));
-        if (!shortGrams_) throw std::bad_alloc();
-    }
-    fileShortGrams(text, filedEnd_, end);
+    shortGrams_.file(text, filedEnd_, end);
     sampleBlock(text, filedEnd_, end);
     std::sort(scratch_.begin(), scratch_.end());
     if (!scratch_.empty()) {
@@ -203,23 +139,6 @@ void SubstringIndex::fileBlock(std::string_view text, std::size_t end) {
         level.finish();
     }
     filedEnd_ = end;
-}
-
-// Sets the bits of the grams of one to four characters that start in text[begin, end).
-void SubstringIndex::fileShortGrams(std::string_view text, std::size_t begin, std::size_t end) {
-    GramRoll roll;
-    // Grams that start in the block may end up to three characters after it.
-    const std::size_t rollEnd = std::min(text.size(), end + 3);
-    for (std::size_t i = begin; i < rollEnd; ++i) {
-        roll.push(text[i]);
-        for (std::size_t length = 1; length <= 4; ++length) {
-            if (roll.grams[length - 1] == GramRoll::kNoGram) break;
-            const std::size_t start = i + 1 - length;
-            if (start < end) {
-                setBit(shortGrams_.get(), kShortBase[length] + roll.grams[length - 1]);
-            }
-        }
-    }
 }
 
 // Puts the samples in text[begin, end) into scratch_, as key << 32 | place.
@@ -293,9 +212,7 @@ void SubstringIndex::merge(std::size_t budget) {
 // of each of its windows there too.
 bool SubstringIndex::inLevels(std::string_view text, std::string_view piece) const {
     for (std::size_t g = 0; g + 4 <= piece.size(); ++g) {
-        if (!testBit(shortGrams_.get(), kShortBase[4] + gramNumber(piece.substr(g, 4)))) {
-            return false;
-        }
+        if (!shortGrams_.holds(piece.substr(g, 4))) return false;
     }
     // The entries of each level under the key of one sample of the piece, at offset into it.
     using Entries = std::pair<const std::uint64_t*, const std::uint64_t*>;
@@ -304,7 +221,7 @@ bool SubstringIndex::inLevels(std::string_view text, std::string_view piece) con
     const auto lookUp = [&](std::size_t offset) {
         const std::string_view rest = piece.substr(offset);
         const std::uint64_t low = keyOf(rest, 0);
-        const std::uint64_t high = keyOf(rest, kSymbols - 1);
+        const std::uint64_t high = keyOf(rest, kGramSymbols - 1);
         std::size_t count = 0;
         for (std::size_t l = 0; l < levels_.size(); ++l) {
             entries[l] = levels_[l].keyed(low, high);
@@ -347,9 +264,7 @@ bool SubstringIndex::inLevels(std::string_view text, std::string_view piece) con
 bool SubstringIndex::contains(std::string_view text, std::string_view piece) const {
     if (filedEnd_ > 0) {
         if (piece.size() < kSampled) {
-            if (testBit(shortGrams_.get(), kShortBase[piece.size()] + gramNumber(piece))) {
-                return true;
-            }
+            if (shortGrams_.holds(piece)) return true;
         } else if (inLevels(text, piece)) {
             return true;
         }

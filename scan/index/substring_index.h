@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "scan/index/short_grams.h"
+
 namespace quarnel {
 
 // Answers "does this piece occur anywhere in the text?" for pieces of address characters, for
@@ -116,12 +118,8 @@ private:
         std::size_t fromRight = 0;
         Level into;
     };
-    struct Free {
-        void operator()(std::uint64_t* bits) const { std::free(bits); }
-    };
 
     void fileBlock(std::string_view text, std::size_t end);
-    void fileShortGrams(std::string_view text, std::size_t begin, std::size_t end);
     void sampleBlock(std::string_view text, std::size_t begin, std::size_t end);
     void merge(std::size_t budget);
     bool startMerge();
@@ -130,9 +128,9 @@ private:
     std::size_t block_;
     bool started_ = false;
     std::size_t filedEnd_ = 0;
-    std::unique_ptr<std::uint64_t[], Free> shortGrams_;  // grams of 1 to 4 characters
-    std::vector<Level> levels_;                          // the oldest first
-    std::vector<std::uint64_t> scratch_;                 // a block's samples, before sorting
+    ShortGrams shortGrams_;
+    std::vector<Level> levels_;           // the oldest first
+    std::vector<std::uint64_t> scratch_;  // a block's samples, before sorting
     Merge merge_;
 };
 
