@@ -20,9 +20,11 @@ constexpr std::array<std::uint8_t, 256> kCodes = makeCodes();
 static_assert(kCodes['z'] == kGramSymbols - 1, "66 address characters");
 
 // The bitmaps of grams of 1, 2, 3 and 4 characters, one after the other.
-constexpr std::uint64_t k = kGramSymbols;
-constexpr std::array<std::uint64_t, 5> kBase = {0, 0, k, k + k * k, k + k * k + k * k * k};
-constexpr std::uint64_t kBits = kBase[4] + k * k * k * k;
+constexpr std::uint64_t kOne = kGramSymbols;
+constexpr std::uint64_t kTwo = kOne * kOne;
+constexpr std::uint64_t kThree = kTwo * kOne;
+constexpr std::array<std::uint64_t, 5> kBase = {0, 0, kOne, kOne + kTwo, kOne + kTwo + kThree};
+constexpr std::uint64_t kBits = kBase[4] + kThree * kOne;
 constexpr std::size_t kWords = (kBits + 63) / 64;
 
 }  // namespace

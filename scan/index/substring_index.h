@@ -14,8 +14,9 @@ namespace quarnel {
 
 // Answers "does this piece occur anywhere in the text?" for pieces of address characters, for
 // a text of runs of address characters parted by other characters (a list of addresses). It is
-// asked the pieces the address tries cannot take: those without "@", which may lie anywhere
-// inside any address, and those that end at it.
+// asked the pieces the address tries cannot take (those without "@", which may lie anywhere
+// inside any address, and those that end at it) once they come in a flood; while they are
+// sparse the gram blocks answer them at less cost (see ResultsText).
 //
 // Example. In "ann.lee@mail.example,bob@web.de" the pieces "nn.le", "ail" and "web" occur,
 // "ann.bob" does not.
@@ -46,7 +47,7 @@ namespace quarnel {
 // window, its key); a sample is sorted once and merged about log2(text / kBlock) times. A piece
 // of m characters: m bitmap looks when m <= 4; otherwise m - 3 bitmap looks, then per level a
 // range look and a binary search among its samples for each of the piece's distinct samples
-// (at most m - kSampled + 1) until a key is missing or shared by at most four places, and then a
+// (at most m - kSampled + 1) until a key is missing or shared by at most eight places, and then a
 // comparison of at most m characters for each place under the rarest key; plus a search of the
 // tail, under kBlock characters once filing has caught up, and m characters before it. Space:
 // about one sample per two characters of the runs (the density of lowest ranks in windows of
@@ -59,7 +60,7 @@ public:
     // The shortest piece the samples answer; shorter ones the bitmaps do.
     static constexpr std::size_t kSampled = kWindow + kGram - 1;
     static_assert(kSampled == 5, "pieces of up to 4 characters are answered by the bitmaps");
-    static constexpr std::size_t kKey = 5;  // 67^5 < 2^32
+    static constexpr std::size_t kKey = 5;  // 67^5 < 2^31
     static constexpr std::size_t kBlock = 2048;
     // Samples merged per call at most: a few milliseconds. Merging is never held back further,
     // so that the levels stay few whatever the calls file.
