@@ -60,17 +60,6 @@ void GramBlocks::clear() {
     blocks_.shrink_to_fit();
 }
 
-void GramBlocks::restart(std::string_view filed, std::size_t smallestBlock,
-                         std::size_t largestBlock, std::size_t overlap) {
-    ShortGrams shortGrams = std::move(shortGrams_);
-    shortGrams.unfile(filed);
-    clear();
-    shortGrams_ = std::move(shortGrams);
-    smallestBlock_ = smallestBlock;
-    largestBlock_ = largestBlock;
-    overlap_ = overlap;
-}
-
 std::size_t GramBlocks::bytes() const {
     return shortGrams_.bytes() + filterBytes_;
 }

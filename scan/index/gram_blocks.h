@@ -48,12 +48,6 @@ public:
     GramBlocks& operator=(const GramBlocks&) = delete;
 
     void clear();
-    // As clear(), and takes new block sizes, but keeps the bitmaps of short grams, clearing
-    // only the bits that the grams of filed set: filed must hold all the text filed so far
-    // (the text as it is now will do). For a caller that indexes many small texts in turn,
-    // where allocating the bitmaps for each would cost more than all the rest.
-    void restart(std::string_view filed, std::size_t smallestBlock, std::size_t largestBlock,
-                 std::size_t overlap);
 
     bool started() const { return started_; }
     // Starts filing: from now on, file() takes in the text.

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
 #include "scan/address_chars.h"
 
 namespace quarnel {
@@ -27,7 +33,30 @@ constexpr std::array<std::uint64_t, 5> kBase = {0, 0, kOne, kOne + kTwo, kOne + 
 constexpr std::uint64_t kBits = kBase[4] + kThree * kOne;
 constexpr std::size_t kWords = (kBits + 63) / 64;
 
+constexpr std::size_t kBytes = kWords * sizeof(std::uint64_t);
+
+// Pages the system gives zeroed as they are first touched and takes back at once: an index
+// that files a few characters touches a few pages, not all 2.6 MB.
+std::uint64_t* zeroPages() {
+#ifdef _WIN32
+    void* pages = VirtualAlloc(nullptr, kBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (pages == nullptr) throw std::bad_alloc();
+#else
+    void* pages = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+#endif
+    return static_cast<std::uint64_t*>(pages);
+}
+
 }  // namespace
+
+void ShortGrams::Release::operator()(std::uint64_t* bits) const {
+#ifdef _WIN32
+    VirtualFree(bits, 0, MEM_RELEASE);
+#else
+    munmap(bits, kBytes);
+#endif
+}
 
 std::uint32_t gramCode(char c) {
     return kCodes[static_cast<unsigned char>(c)];
@@ -52,10 +81,7 @@ void GramRoll::push(char c) {
 }
 
 void ShortGrams::file(std::string_view text, std::size_t begin, std::size_t end) {
-    if (!bits_) {
-        bits_.reset(static_cast<std::uint64_t*>(std::calloc(kWords, sizeof(std::uint64_t))));
-        if (!bits_) throw std::bad_alloc();
-    }
+    if (!bits_) bits_.reset(zeroPages());
     GramRoll roll;
     const std::size_t rollEnd = std::min(text.size(), end + kLongest - 1);
     for (std::size_t i = begin; i < rollEnd; ++i) {
@@ -70,19 +96,6 @@ void ShortGrams::file(std::string_view text, std::size_t begin, std::size_t end)
     }
 }
 
-void ShortGrams::unfile(std::string_view text) {
-    if (!bits_) return;
-    GramRoll roll;
-    for (const char c : text) {
-        roll.push(c);
-        for (std::size_t length = 1;
-             length <= kLongest && roll.grams[length - 1] != GramRoll::kNoGram; ++length) {
-            const std::uint64_t bit = kBase[length] + roll.grams[length - 1];
-            bits_[bit >> 6] &= ~(std::uint64_t{1} << (bit & 63));
-        }
-    }
-}
-
 bool ShortGrams::holds(std::string_view gram) const {
     if (!bits_) return false;
     const std::uint64_t bit = kBase[gram.size()] + gramNumber(gram);
@@ -90,7 +103,7 @@ bool ShortGrams::holds(std::string_view gram) const {
 }
 
 std::size_t ShortGrams::bytes() const {
-    return bits_ ? kWords * sizeof(std::uint64_t) : 0;
+    return bits_ ? kBytes : 0;
 }
 
 }  // namespace quarnel

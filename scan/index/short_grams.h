@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -25,8 +24,8 @@ struct GramRoll {
 };
 
 // Exact bitmaps of every gram of one to four address characters filed: 67 + 67^2 + 67^3 +
-// 67^4 bits, 2.6 MB, allocated by the first filing and zeroed by the system page by page as
-// it is touched.
+// 67^4 bits, 2.6 MB of address space taken by the first filing, whose pages the system zeroes
+// as they are first touched, and given back by clear().
 class ShortGrams {
 public:
     static constexpr std::size_t kLongest = 4;
@@ -35,18 +34,15 @@ public:
     // Sets the bits of the grams that start in text[begin, end); they may end up to three
     // characters after it.
     void file(std::string_view text, std::size_t begin, std::size_t end);
-    // Clears the bits of the grams of text, keeping the memory: text must hold all that was
-    // filed.
-    void unfile(std::string_view text);
     // Whether the gram, of one to kLongest address characters, was filed.
     bool holds(std::string_view gram) const;
     std::size_t bytes() const;
 
 private:
-    struct Free {
-        void operator()(std::uint64_t* bits) const { std::free(bits); }
+    struct Release {
+        void operator()(std::uint64_t* bits) const;
     };
-    std::unique_ptr<std::uint64_t[], Free> bits_;
+    std::unique_ptr<std::uint64_t[], Release> bits_;
 };
 
 }  // namespace quarnel
