@@ -14,10 +14,10 @@ constexpr std::size_t kCachedPieceLimit = 256;
 constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
 constexpr std::size_t kSampleStepBytes = std::size_t{1} << 18;
 // The samples are begun once the searches behind the gram filters have read this many times
-// the text, and at least kSamplesFloor bytes: filing a character into them costs about what
-// searching a few hundred bytes does, so the searches before them cost about what they will,
-// and the two together stay within twice the cheaper.
-constexpr std::uint64_t kSearchesBeforeSamples = 256;
+// the text, and at least kSamplesFloor bytes: filing the text into them costs about as much as
+// a hundred such readings, so the searches before them stay within that, and a file with one
+// such piece in a thousand addresses reads the text only a few times in all.
+constexpr std::uint64_t kSearchesBeforeSamples = 64;
 constexpr std::uint64_t kSamplesFloor = std::uint64_t{1} << 26;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
