@@ -42,15 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t smallest = std::size_t{16} << (data[0] & 3);
     const std::size_t largest = smallest << ((data[0] >> 2) & 3);
     const std::size_t overlap = 4 + ((data[0] >> 4) & 15);
-    // One index serves every input: its bitmaps of short grams are a few megabytes, which
-    // allocating for each input cost more than all the rest. Restarted with this input's text
-    // at the end, so that an input frees what it allocated and the leak check has nothing to
-    // look into.
-    static quarnel::GramBlocks blocks;
-    static std::string text;
-    static std::string changed;
-    blocks.restart({}, smallest, largest, overlap);
+    quarnel::GramBlocks blocks(smallest, largest, overlap);
     blocks.start();
+    std::string text;
+    std::string changed;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::size_t pos = 0;
     std::size_t asked = 0;  // the text's size when pieces were last asked
@@ -83,7 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    blocks.restart(text, smallest, largest, overlap);
-    text.clear();
     return 0;
 }

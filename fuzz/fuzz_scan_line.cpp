@@ -64,7 +64,7 @@ constexpr std::size_t kMaxAtsInResults = 4;
     std::abort();
 }
 
-void checkContains(const quarnel::ResultsText& found, std::string_view piece) {
+void checkContains(quarnel::ResultsText& found, std::string_view piece) {
     const bool plain = found.text().find(piece) != std::string::npos;
     if (found.contains(piece) != plain) {
         fail("contains", piece, found.contains(piece) ? "found" : "not found", found.text());
@@ -73,7 +73,7 @@ void checkContains(const quarnel::ResultsText& found, std::string_view piece) {
 
 // Asks the piece and two changed copies (first and last character), so that pieces sharing a
 // window with an address but differing in the part compared beyond it are asked too.
-void checkPieceAndNeighbours(const quarnel::ResultsText& found, std::string_view piece) {
+void checkPieceAndNeighbours(quarnel::ResultsText& found, std::string_view piece) {
     if (piece.empty()) return;
     checkContains(found, piece);
     static std::string changed;  // kept, so asking makes no allocation of its own
@@ -93,8 +93,7 @@ void checkPieceAndNeighbours(const quarnel::ResultsText& found, std::string_view
 // shape is asked across inputs, and the fuzzer can steer these too); and one piece reaching
 // past the run, which holds a character no address holds and is answered by a plain search
 // of the text. A piece already asked for this "@" is not asked again.
-void checkPiecesAround(const quarnel::ResultsText& found, std::string_view source,
-                       std::size_t& ats) {
+void checkPiecesAround(quarnel::ResultsText& found, std::string_view source, std::size_t& ats) {
     std::vector<std::pair<std::size_t, std::size_t>> asked;
     for (std::size_t at = source.find('@'); at != std::string_view::npos && ats > 0;
          at = source.find('@', at + 1), --ats) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "scan/address_chars.h"
+#include "scan/index/address_runs.h"
+#include "scan/index/hashing.h"
 
 namespace quarnel {
 namespace {
@@ -20,33 +22,18 @@ std::uint64_t domainKey(std::uint32_t node, char c) {
     return (std::uint64_t{1} << 39) | (std::uint64_t{node} << 7) | static_cast<unsigned char>(c);
 }
 
-// A domain's name hashed whole, to the table's key width.
-// Eight bytes a step: names are hashed once or twice per address.
+// A domain's name hashed whole, to the table's key width: names are hashed once or twice per
+// address.
 std::uint64_t nameKey(std::string_view name) {
-    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + i, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
-        hash ^= hash >> 32;
-    }
-    std::uint64_t rest = 0;
-    std::memcpy(&rest, name.data() + i, name.size() - i);
-    hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53ULL;
-    hash ^= hash >> 29;
-    return hash & EdgeTable::kKeyMask;
+    return hashing::ofBytes(name) & EdgeTable::kKeyMask;
 }
 
 std::string_view localOf(std::string_view text, std::size_t at) {
-    std::size_t begin = at;
-    while (begin > 0 && isAddressChar(text[begin - 1])) --begin;
+    const std::size_t begin = runBegin(text, at);
     return text.substr(begin, at - begin);
 }
 std::string_view domainOf(std::string_view text, std::size_t at) {
-    std::size_t end = at + 1;
-    while (end < text.size() && isAddressChar(text[end])) ++end;
-    return text.substr(at + 1, end - at - 1);
+    return text.substr(at + 1, runEnd(text, at + 1) - at - 1);
 }
 
 std::size_t commonPrefix(std::string_view a, std::string_view b) {
@@ -63,11 +50,6 @@ char fromEnd(std::string_view local, std::size_t depth) {
     return local[local.size() - 1 - depth];
 }
 
-// A suffix's hash, one character longer. The key takes the top bits, where a multiplication
-// has mixed in every character.
-std::uint64_t nextSuffixHash(std::uint64_t hash, char c) {
-    return (hash + static_cast<unsigned char>(c) + 1) * 0xFF51AFD7ED558CCDULL;
-}
 // The key of a node of a suffix trie: its depth in six bits, and below them the top bits of
 // its suffix's hash plus the trie's number times an odd number. For one depth and suffix,
 // tries below 2^34 thus have keys of their own, so a cell whose address ends in the suffix
@@ -75,7 +57,8 @@ std::uint64_t nextSuffixHash(std::uint64_t hash, char c) {
 std::uint64_t suffixKey(std::uint32_t trie, std::size_t depth, std::uint64_t hash) {
     constexpr int kHashBits = EdgeTable::kKeyBits - 6;
     constexpr std::uint64_t kHashMask = (std::uint64_t{1} << kHashBits) - 1;
-    const std::uint64_t spread = (hash >> (64 - kHashBits)) + std::uint64_t{trie} * 0x9E3779B1ULL;
+    const std::uint64_t spread =
+        (hash >> (64 - kHashBits)) + std::uint64_t{trie} * hashing::kGolden32;
     return (std::uint64_t{depth} << kHashBits) | (spread & kHashMask);
 }
 
@@ -204,10 +187,10 @@ std::string_view AddressTries::nameOf(std::string_view text, std::uint32_t domai
 
 void AddressTries::hashSuffixes(std::string_view local, SuffixHashes& out) {
     out.count = std::min(local.size(), kHashedDepth);
-    std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = hashing::kGolden;
     out.hash[0] = hash;
     for (std::size_t depth = 1; depth <= out.count; ++depth) {
-        hash = nextSuffixHash(hash, fromEnd(local, depth - 1));
+        hash = hashing::step(hash, fromEnd(local, depth - 1));
         out.hash[depth] = hash;
     }
 }
@@ -308,7 +291,7 @@ void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
     }
     if (shared < kHashedDepth) {
         const std::size_t d = shared + 1;
-        const std::uint64_t ownerHash = nextSuffixHash(hashes.hash[shared], fromEnd(owner, shared));
+        const std::uint64_t ownerHash = hashing::step(hashes.hash[shared], fromEnd(owner, shared));
         suffixes_.insert(suffixKey(trie, d, ownerHash), ownerAt, kLeaf);
         suffixes_.insert(suffixKey(trie, d, hashes.hash[d]), at, kLeaf);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "scan/index/hashing.h"
 #include "scan/prefetch.h"
 
 namespace quarnel {
@@ -126,17 +127,8 @@ private:
     static constexpr std::uint32_t kKeptMask = (std::uint32_t{1} << kKeptBits) - 1;
     static constexpr std::size_t kFirstShardSize = 16;
 
-    // One-to-one on 40 bits: each step (a shift-xor, a multiplication by an odd number modulo
-    // 2^40) can be undone.
-    static std::uint64_t mix(std::uint64_t key) {
-        key &= kKeyMask;
-        key ^= key >> 21;
-        key = (key * 0xD6E8FEB86659FD93ULL) & kKeyMask;
-        key ^= key >> 19;
-        key = (key * 0xFF51AFD7ED558CCDULL) & kKeyMask;
-        key ^= key >> 20;
-        return key;
-    }
+    static_assert(kKeyBits == 40, "hashing::mix40 is one to one on the key's bits");
+    static std::uint64_t mix(std::uint64_t key) { return hashing::mix40(key); }
 
     struct Shard {
         std::unique_ptr<Cell[]> cells;

@@ -6,69 +6,16 @@
 #include <functional>
 #include <new>
 
+#include "scan/index/hashing.h"
+
 namespace quarnel {
 namespace {
-
-// Grams are made of the address characters, numbered from 1; 0 is any other.
-constexpr std::uint32_t kSymbols = 67;
-constexpr std::array<std::uint8_t, 256> makeGramCodes() {
-    std::array<std::uint8_t, 256> codes{};
-    std::uint8_t next = 1;
-    for (int c = 'A'; c <= 'Z'; ++c) codes[c] = next++;
-    for (int c = 'a'; c <= 'z'; ++c) codes[c] = next++;
-    for (int c = '0'; c <= '9'; ++c) codes[c] = next++;
-    for (char c : {'.', '-', '_', '@'}) codes[static_cast<unsigned char>(c)] = next++;
-    return codes;
-}
-constexpr std::array<std::uint8_t, 256> kGramCodes = makeGramCodes();
-
-std::uint32_t codeOf(char c) {
-    return kGramCodes[static_cast<unsigned char>(c)];
-}
-
-// The numbers of the grams of one to four characters that end at the character pushed last:
-// grams[n - 1] for n characters, or kNoGram when the run of gram characters is shorter.
-struct GramRoll {
-    static constexpr std::uint64_t kNoGram = ~std::uint64_t{0};
-    std::array<std::uint64_t, 4> grams = {kNoGram, kNoGram, kNoGram, kNoGram};
-
-    void push(char c) {
-        const std::uint32_t code = codeOf(c);
-        if (code == 0) {
-            grams.fill(kNoGram);
-            return;
-        }
-        for (std::size_t n = 4; n > 1; --n) {
-            grams[n - 1] = grams[n - 2] == kNoGram ? kNoGram : grams[n - 2] * kSymbols + code;
-        }
-        grams[0] = code;
-    }
-};
-
-// The bitmaps of grams of 1, 2, 3 and 4 characters, one after the other.
-constexpr std::array<std::uint64_t, 5> kShortBase = {
-    0, 0, kSymbols, kSymbols + kSymbols* kSymbols,
-    kSymbols + kSymbols* kSymbols + kSymbols* kSymbols* kSymbols};
-constexpr std::uint64_t kShortBits =
-    kShortBase[4] + std::uint64_t{kSymbols} * kSymbols * kSymbols * kSymbols;
-
-constexpr std::size_t kShortWords = (kShortBits + 63) / 64;
-
-// A gram's number in its bitmap: its characters' codes as digits.
-std::uint64_t gramNumber(std::string_view gram) {
-    std::uint64_t number = 0;
-    for (const char c : gram) number = number * kSymbols + codeOf(c);
-    return number;
-}
 
 bool testBit(const std::uint64_t* bits, std::uint64_t i) {
     return ((bits[i >> 6] >> (i & 63)) & 1) != 0;
 }
 void setBit(std::uint64_t* bits, std::uint64_t i) {
     bits[i >> 6] |= std::uint64_t{1} << (i & 63);
-}
-void clearBit(std::uint64_t* bits, std::uint64_t i) {
-    bits[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
 }
 
 int log2Of(std::size_t power) {
@@ -79,7 +26,7 @@ int log2Of(std::size_t power) {
 
 // Two bits of a block's filter per gram, from two ends of one product.
 std::array<std::uint32_t, 2> filterBitsOf(std::uint64_t gram, int filterBitsLog) {
-    const std::uint64_t h = (gram + 1) * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t h = hashing::spread(gram);
     const std::uint64_t mask = (std::uint64_t{1} << filterBitsLog) - 1;
     return {static_cast<std::uint32_t>(h >> (64 - filterBitsLog)),
             static_cast<std::uint32_t>((h >> 16) & mask)};
@@ -108,35 +55,13 @@ void GramBlocks::clear() {
     started_ = false;
     searchedBytes_ = 0;
     filterBytes_ = 0;
-    shortGrams_.reset();
+    shortGrams_.clear();
     blocks_.clear();
     blocks_.shrink_to_fit();
 }
 
-void GramBlocks::restart(std::string_view filed, std::size_t smallestBlock,
-                         std::size_t largestBlock, std::size_t overlap) {
-    std::unique_ptr<std::uint64_t[], Free> shortBits = std::move(shortGrams_);
-    if (shortBits) {
-        // The grams of one to four characters in filed, numbered as fileBlock numbers them.
-        GramRoll roll;
-        for (const char c : filed) {
-            roll.push(c);
-            const auto& grams = roll.grams;
-            for (std::size_t length = 1; length <= 4 && grams[length - 1] != GramRoll::kNoGram;
-                 ++length) {
-                clearBit(shortBits.get(), kShortBase[length] + grams[length - 1]);
-            }
-        }
-    }
-    clear();
-    shortGrams_ = std::move(shortBits);
-    smallestBlock_ = smallestBlock;
-    largestBlock_ = largestBlock;
-    overlap_ = overlap;
-}
-
 std::size_t GramBlocks::bytes() const {
-    return (shortGrams_ ? kShortWords * sizeof(std::uint64_t) : 0) + filterBytes_;
+    return shortGrams_.bytes() + filterBytes_;
 }
 
 std::size_t GramBlocks::nextBlockBytes() const {
@@ -155,33 +80,25 @@ void GramBlocks::file(std::string_view text, std::size_t budget) {
     }
 }
 
-// Files the grams that start in the next block or in the overlap after it.
+// Files the grams that start in the next block or in the overlap after it: the short grams, and
+// those of four characters into the block's filter. A piece that starts in the block is then
+// let through by both, whatever the block after it holds.
 void GramBlocks::fileBlock(std::string_view text, std::size_t bytes) {
-    if (!shortGrams_) {
-        // Zeroed by the system page by page as it is touched, not all at once.
-        shortGrams_.reset(static_cast<std::uint64_t*>(std::calloc(kShortWords, 8)));
-        if (!shortGrams_) throw std::bad_alloc();
-    }
+    const std::size_t begin = filedEnd();
+    const std::size_t end = std::min(text.size(), begin + bytes + overlap_);
+    shortGrams_.file(text, begin, end);
     const int filterBitsLog = log2Of(4 * bytes);  // four bits per byte
     const std::size_t filterWords = (std::size_t{1} << filterBitsLog) / 64;
     auto filter = std::make_unique<std::uint64_t[]>(filterWords);  // all clear
-    const std::size_t begin = filedEnd();
-    const std::size_t end = std::min(text.size(), begin + bytes + overlap_);
-    std::uint64_t* shortBits = shortGrams_.get();
     GramRoll roll;
-    const auto& grams = roll.grams;
-    constexpr std::uint64_t kNone = GramRoll::kNoGram;
-    // Grams that end before the block's first character start before it: the run is begun
-    // three characters early and grams are taken only from the block's start.
+    const std::uint64_t& gram = roll.grams[3];
+    // Grams that end before the block's fourth character start before it: the run is begun
+    // three characters early.
     const std::size_t from = begin >= 3 ? begin - 3 : 0;
     for (std::size_t i = from; i < end; ++i) {
         roll.push(text[i]);
-        for (std::size_t length = 1; length <= 4 && i + 1 >= begin + length; ++length) {
-            if (grams[length - 1] == kNone) break;
-            setBit(shortBits, kShortBase[length] + grams[length - 1]);
-        }
-        if (grams[3] != kNone && i + 1 >= begin + 4) {
-            for (const std::uint32_t bit : filterBitsOf(grams[3], filterBitsLog)) {
+        if (gram != GramRoll::kNoGram && i + 1 >= begin + 4) {
+            for (const std::uint32_t bit : filterBitsOf(gram, filterBitsLog)) {
                 setBit(filter.get(), bit);
             }
         }
@@ -201,7 +118,7 @@ bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
     std::vector<std::uint64_t> numbers(grams);
     for (std::size_t g = 0; g < grams; ++g) {
         numbers[g] = gramNumber(piece.substr(g, 4));
-        if (!testBit(shortGrams_.get(), kShortBase[4] + numbers[g])) return false;
+        if (!shortGrams_.holds(piece.substr(g, 4))) return false;
     }
     for (const Block& block : blocks_) {
         const bool maybe = std::all_of(numbers.begin(), numbers.end(), [&](std::uint64_t gram) {
@@ -218,7 +135,7 @@ bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
 bool GramBlocks::contains(std::string_view text, std::string_view piece) const {
     if (piece.size() > overlap_ || blocks_.empty()) return found(text, piece);
     if (piece.size() <= 4) {
-        if (testBit(shortGrams_.get(), kShortBase[piece.size()] + gramNumber(piece))) return true;
+        if (shortGrams_.holds(piece)) return true;
     } else if (inBlocks(text, piece)) {
         return true;
     }

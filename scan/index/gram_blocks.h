@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/index/short_grams.h"
+
 namespace quarnel {
 
 // Answers "does this piece occur anywhere in the text?" for pieces of address characters, in
@@ -46,12 +48,6 @@ public:
     GramBlocks& operator=(const GramBlocks&) = delete;
 
     void clear();
-    // As clear(), and takes new block sizes, but keeps the bitmaps of short grams, clearing
-    // only the bits that the grams of filed set: filed must hold all the text filed so far
-    // (the text as it is now will do). For a caller that indexes many small texts in turn,
-    // where allocating the bitmaps for each would cost more than all the rest.
-    void restart(std::string_view filed, std::size_t smallestBlock, std::size_t largestBlock,
-                 std::size_t overlap);
 
     bool started() const { return started_; }
     // Starts filing: from now on, file() takes in the text.
@@ -93,10 +89,7 @@ private:
     bool started_ = false;
     std::size_t filterBytes_ = 0;
     mutable std::uint64_t searchedBytes_ = 0;
-    struct Free {
-        void operator()(std::uint64_t* bits) const { std::free(bits); }
-    };
-    std::unique_ptr<std::uint64_t[], Free> shortGrams_;  // bitmaps of grams of 1 to 4 characters
+    ShortGrams shortGrams_;
     std::vector<Block> blocks_;
 };
 

@@ -3,35 +3,23 @@
 #include <algorithm>
 
 #include "scan/address_chars.h"
+#include "scan/index/address_runs.h"
 
 namespace quarnel {
 namespace {
 
 constexpr std::size_t kCachedPieceLimit = 256;
-// The text taken into the index of pieces without "@" per call, once it is begun: a few
+// The text taken into the indexes of pieces without "@" per call, once begun: a few
 // milliseconds of work.
 constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
-// Every place is filed once searches behind the gram filters have read this many times the
-// text (and at least kEveryPlaceFloor bytes), kEveryPlaceStepBytes of text per call. Filing a
-// place costs about as much as searching a thousand bytes, so filing starts only once the
-// searches have cost about what filing will: the two together stay within twice the cheaper.
-constexpr std::uint64_t kSearchesBeforeEveryPlace = 1024;
-constexpr std::uint64_t kEveryPlaceFloor = std::uint64_t{1} << 26;
-constexpr std::size_t kEveryPlaceStepBytes = std::size_t{1} << 16;
+constexpr std::size_t kSampleStepBytes = std::size_t{1} << 18;
+// The samples are begun once the searches behind the gram filters have read this many times
+// the text, and at least kSamplesFloor bytes: filing the text into them costs about as much as
+// a hundred such readings, so the searches before them stay within that, and a file with one
+// such piece in a thousand addresses reads the text only a few times in all.
+constexpr std::uint64_t kSearchesBeforeSamples = 64;
+constexpr std::uint64_t kSamplesFloor = std::uint64_t{1} << 26;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
-
-// The first run of address characters in text[from, end), as [begin, end); empty at end.
-struct Run {
-    std::size_t begin;
-    std::size_t end;
-};
-
-Run nextRun(std::string_view text, std::size_t from, std::size_t end) {
-    while (from < end && !isAddressChar(text[from])) ++from;
-    std::size_t runEnd = from;
-    while (runEnd < end && isAddressChar(text[runEnd])) ++runEnd;
-    return {from, runEnd};
-}
 
 }  // namespace
 
@@ -44,9 +32,7 @@ void ResultsText::clear() {
     blankPrefix_ = 0;
     addresses_.clear();
     gramBlocks_.clear();
-    everyPlace_.clear();
-    everyPlaceWanted_ = false;
-    everyPlaceEnd_ = 0;
+    samples_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -73,28 +59,18 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     const std::size_t begin = text_.size();
     text_.append(address);
     indexRange(begin, text_.size());
-    fileSteps();
+    advancePieces();
 }
 
 // The steps the indexes of pieces without "@" take with every call, once begun.
-void ResultsText::fileSteps() const {
-    gramBlocks_.file(text_.view(), kGramStepBytes);
-    if (everyPlaceWanted_) fileEveryPlace(kEveryPlaceStepBytes);
+void ResultsText::advancePieces() {
+    if (gramBlocks_.started()) gramBlocks_.file(text_.view(), kGramStepBytes);
+    samples_.advance(text_.view(), kSampleStepBytes);
 }
 
-// Files every place of the runs after everyPlaceEnd_, whole runs up to about budget bytes.
-void ResultsText::fileEveryPlace(std::size_t budget) const {
-    const std::size_t end = text_.size();
-    std::size_t pos = everyPlaceEnd_;
-    for (std::size_t done = 0; pos < end && done < budget;) {
-        const Run run = nextRun(text_.view(), pos, end);
-        for (std::size_t place = run.begin + 1; place <= run.end; ++place) {
-            everyPlace_.add(text_.view(), place);
-        }
-        done += run.end - run.begin;
-        pos = run.end;
-    }
-    everyPlaceEnd_ = pos;
+bool ResultsText::floodOfPieces() const {
+    const std::uint64_t searched = gramBlocks_.searchedBytes();
+    return searched > kSamplesFloor && searched > kSearchesBeforeSamples * text_.size();
 }
 
 void ResultsText::indexRange(std::size_t begin, std::size_t end) {
@@ -119,21 +95,20 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
     if (addresses_.full()) indexUsable_ = false;
 }
 
-bool ResultsText::containsWithoutAt(std::string_view piece) const {
+bool ResultsText::containsWithoutAt(std::string_view piece) {
+    if (samples_.started() && samples_.caughtUp(text_.size())) {
+        samples_.advance(text_.view(), kSampleStepBytes);
+        if (gramBlocks_.started()) gramBlocks_.clear();  // no longer asked: memory given back
+        return samples_.contains(text_.view(), piece);
+    }
     if (!gramBlocks_.started()) gramBlocks_.start();
-    fileSteps();
-    if (everyPlaceWanted_ && everyPlaceEnd_ == text_.size()) {
-        return everyPlace_.contains(text_.view(), piece, {});
-    }
+    advancePieces();
     const bool found = gramBlocks_.contains(text_.view(), piece);
-    const std::uint64_t searched = gramBlocks_.searchedBytes();
-    if (searched > kEveryPlaceFloor && searched > kSearchesBeforeEveryPlace * text_.size()) {
-        everyPlaceWanted_ = true;
-    }
+    if (!samples_.started() && floodOfPieces()) samples_.start();
     return found;
 }
 
-bool ResultsText::contains(std::string_view piece) const {
+bool ResultsText::contains(std::string_view piece) {
     if (piece.empty()) return true;
     if (!indexUsable_ || !std::all_of(piece.begin(), piece.end(), isAddressChar)) {
         return searchText(piece);
@@ -143,11 +118,12 @@ bool ResultsText::contains(std::string_view piece) const {
     if (at == 0) return searchText(piece);
     const std::string_view right = piece.substr(at + 1);
     if (right.find('@') != std::string_view::npos) return false;  // no address holds two
-    if (right.empty()) return containsWithoutAt(piece);           // the gram blocks take any piece
+    if (right.empty())
+        return containsWithoutAt(piece);  // the indexes of pieces without "@" take any piece
     return addresses_.contains(text_.view(), piece.substr(0, at), right);
 }
 
-bool ResultsText::searchText(std::string_view piece) const {
+bool ResultsText::searchText(std::string_view piece) {
     const bool cacheable = piece.size() <= kCachedPieceLimit;
     if (cacheable && foundBySearch_.count(std::string(piece)) != 0) return true;
     if (text_.view().find(piece) == std::string_view::npos) return false;

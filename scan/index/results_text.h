@@ -7,15 +7,31 @@
 #include <unordered_set>
 
 #include "scan/index/address_tries.h"
-#include "scan/index/anchored_index.h"
 #include "scan/index/gram_blocks.h"
 #include "scan/index/growing_text.h"
+#include "scan/index/substring_index.h"
 
 namespace quarnel {
 
 // The results text of a run together with the index that answers "does this piece occur in
 // the text?" without searching the whole text. Both live in one type so they never disagree:
 // every change of the text goes through the members below.
+//
+// Who answers contains(piece), the first row that applies:
+//
+// | piece                                   | answered by                 | why |
+// |-----------------------------------------|-----------------------------|--------------------------|
+// | empty                                   | true                        | in every text | | any,
+// while the text is no address list  | a search of the text        | the indexes describe     | |
+// (see indexUsable_)                      | (found pieces remembered)   | lists of addresses only |
+// | holds a character no address holds     | a search of the text        | it spans a separator |
+// | without "@"                             | pieces_ (SubstringIndex)    | may lie in any address
+// | | starting with "@"                       | a search of the text        | the tries need a left
+// | | with two "@" or more                    | false                       | no address holds two
+// | | ending at its only "@" ("ann@")         | pieces_ (SubstringIndex)    | the tries need a
+// right   | | left "@" right, both sides not empty    | addresses_ (AddressTries)   | |
+//
+// Each index answers exactly; what it has not taken in yet it searches in the text itself.
 class ResultsText {
 public:
     ResultsText() = default;
@@ -34,41 +50,37 @@ public:
     // the address are appended.
     void add(std::string_view address, std::string_view sepVal);
 
-    // Exactly text().find(piece) != npos, case-sensitive, for any piece.
-    bool contains(std::string_view piece) const;
+    // Exactly text().find(piece) != npos, case-sensitive, for any piece. Not const: answering
+    // may take more of the text into the index of pieces without "@" or make a prefix trie,
+    // which changes what the indexes hold but never the text or an answer.
+    bool contains(std::string_view piece);
 
     // Bytes held by the indexes, beside the text.
     std::size_t indexBytes() const {
-        return addresses_.bytes() + gramBlocks_.bytes() + everyPlace_.bytes();
+        return addresses_.bytes() + gramBlocks_.bytes() + samples_.bytes();
     }
 
 private:
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
-    bool containsWithoutAt(std::string_view piece) const;
-    void fileSteps() const;
-    void fileEveryPlace(std::size_t budget) const;
-    bool searchText(std::string_view piece) const;
+    bool containsWithoutAt(std::string_view piece);
+    void advancePieces();
+    bool floodOfPieces() const;
+    bool searchText(std::string_view piece);
 
     GrowingText text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
-    // Every address with one "@". Answering may make a prefix trie, which changes what the
-    // index holds but never what it answers.
-    mutable AddressTries addresses_;
-    // Pieces without "@" may lie anywhere in any address. They are rare, so their index is
-    // begun by the first one and then takes in the text a step at a time, with each call.
-    mutable GramBlocks gramBlocks_;
-    // When pieces come so often that the searches behind the gram filters add up to many times
-    // the text (a file of nothing else), every place of every run is filed as well, a step
-    // at a time, and answers them once it has caught up with the text.
-    mutable AnchoredIndex everyPlace_{AnchoredIndex::kNoGap};
-    mutable bool everyPlaceWanted_ = false;
-    mutable std::size_t everyPlaceEnd_ = 0;  // the text before it is filed
+    // Every address with one "@".
+    AddressTries addresses_;
+    // Pieces without "@" may lie anywhere in any address. Both their indexes are begun when
+    // needed (above) and then take in the text a step at a time, with each call.
+    GramBlocks gramBlocks_;
+    SubstringIndex samples_;
     // The indexes cover texts that are lists of addresses with at most one "@"; any other
     // text is answered by searching it. Pieces once found by a search stay found (the text
     // only grows between clears), so they are remembered.
     bool indexUsable_ = true;
-    mutable std::unordered_set<std::string> foundBySearch_;
+    std::unordered_set<std::string> foundBySearch_;
 };
 
 }  // namespace quarnel

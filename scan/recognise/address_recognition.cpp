@@ -53,13 +53,13 @@ std::string_view plausibleAddress(std::string_view candidate) {
     return cutAtLastDot(candidate);
 }
 
-std::string_view extractMailVal(std::string_view getPreVal, const ResultsText& foundMails) {
+std::string_view extractMailVal(std::string_view getPreVal, ResultsText& foundMails) {
     const std::string_view address = plausibleAddress(getPreVal);
     if (address.empty() || chkDupl(address, foundMails)) return {};
     return address;
 }
 
-bool chkDupl(std::string_view getMail, const ResultsText& foundMails) {
+bool chkDupl(std::string_view getMail, ResultsText& foundMails) {
     return foundMails.contains(getMail);
 }
 

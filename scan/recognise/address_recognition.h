@@ -55,9 +55,9 @@ std::string_view plausibleAddress(std::string_view candidate);
 
 // Judges one candidate. Returns the address to accept, a prefix of getPreVal, or an empty
 // view for a rejection.
-std::string_view extractMailVal(std::string_view getPreVal, const ResultsText& foundMails);
+std::string_view extractMailVal(std::string_view getPreVal, ResultsText& foundMails);
 
 // True when getMail occurs anywhere in the results text.
-bool chkDupl(std::string_view getMail, const ResultsText& foundMails);
+bool chkDupl(std::string_view getMail, ResultsText& foundMails);
 
 }  // namespace quarnel

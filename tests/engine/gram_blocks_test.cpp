@@ -70,23 +70,21 @@ TEST(GramBlocks, ClearForgetsTheText) {
     EXPECT_FALSE(blocks.contains("bcd", "aaa"));
 }
 
-// A restarted index keeps its bitmaps of short grams: a gram of the first text left set there
-// would be found in the second.
-TEST(GramBlocks, RestartForgetsTheTextAndTakesNewBlockSizes) {
+// An index cleared and given another text answers for that text alone: a gram of the first
+// left in the bitmaps of short grams would be found in the second.
+TEST(GramBlocks, ClearedAndFiledAgainAnswersForTheNewTextAlone) {
     GramBlocks blocks(16, 16, 8);
     blocks.start();
     const std::string first = "ann.lee@mail.example,bob.k@web.de,carol_x@host-1.org";
     blocks.file(first, 1000);
     ASSERT_TRUE(blocks.contains(first, "ann"));
-    blocks.restart(first, 32, 32, 8);
-    EXPECT_FALSE(blocks.started());
-    EXPECT_EQ(blocks.filedEnd(), 0u);
+    blocks.clear();
 
     std::string second;
     while (second.size() < 100) second += "xq.zz,";
     blocks.start();
     blocks.file(second, 1000);
-    EXPECT_EQ(blocks.filedEnd(), 64u);  // two blocks of 32
+    ASSERT_GT(blocks.filedEnd(), 32u);
     for (const char* piece : {"a", "nn", "ann", "lee", "web.", "xq", "q.zz", "zz"}) {
         EXPECT_EQ(blocks.contains(second, piece), second.find(piece) != std::string::npos) << piece;
     }

@@ -38,7 +38,7 @@ struct ContainsCase {
 class ResultsTextContains : public ::testing::TestWithParam<ContainsCase> {};
 
 TEST_P(ResultsTextContains, AnswersAsThePlainSearch) {
-    const ResultsText found(GetParam().text);
+    ResultsText found(GetParam().text);
     EXPECT_EQ(found.contains(GetParam().piece), GetParam().found)
         << GetParam().piece << " in " << GetParam().text;
 }
@@ -88,8 +88,8 @@ TEST(ResultsText, ClearForgetsEverything) {
 
 namespace {
 
-// Pieces without "@" are looked for in blocks of the text that their index has taken in, and
-// in the tail it has not, which moves as the text grows; on a text of several blocks both
+// Pieces without "@" are looked for in the levels of the text that their index has taken in,
+// and in the tail it has not, which moves as the text grows; on a text of many blocks both
 // must answer as the plain search.
 TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp) {
     std::mt19937_64 rng(7);
@@ -99,7 +99,7 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp)
         return "a" + w;
     };
     ResultsText found;
-    while (found.size() < 3 * quarnel::GramBlocks::kLargestBlock) {
+    while (found.size() < 64 * quarnel::SubstringIndex::kBlock) {
         found.add(word(rng() % 12) + "@" + word(rng() % 12), ",");
     }
     std::string plain;
@@ -127,9 +127,9 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp)
 namespace {
 
 // A text of nothing but pieces without "@", all new and made of the same few grams, as a file
-// of nothing else gives: the gram filters cannot tell them apart, so after a while every place
-// is filed too. Answers must stay those of the plain search before, during and after.
-TEST(ResultsText, PiecesThatDefeatTheGramFiltersAnswerAsThePlainSearch) {
+// of nothing else gives: most keys of their samples are shared by many places. Answers must
+// stay those of the plain search while levels are made and merged.
+TEST(ResultsText, PiecesOfTheSameFewGramsAnswerAsThePlainSearch) {
     std::mt19937_64 rng(5);
     ResultsText found;
     std::string plain;

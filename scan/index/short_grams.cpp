@@ -1,0 +1,109 @@
+#include "scan/index/short_grams.h"
+
+#include <algorithm>
+#include <new>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+#include "scan/address_chars.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::array<std::uint8_t, 256> makeCodes() {
+    std::array<std::uint8_t, 256> codes{};
+    std::uint8_t next = 1;
+    for (int c = 0; c < 256; ++c) {
+        if (isAddressChar(static_cast<char>(c))) codes[c] = next++;
+    }
+    return codes;
+}
+constexpr std::array<std::uint8_t, 256> kCodes = makeCodes();
+static_assert(kCodes['z'] == kGramSymbols - 1, "66 address characters");
+
+// The bitmaps of grams of 1, 2, 3 and 4 characters, one after the other.
+constexpr std::uint64_t kOne = kGramSymbols;
+constexpr std::uint64_t kTwo = kOne * kOne;
+constexpr std::uint64_t kThree = kTwo * kOne;
+constexpr std::array<std::uint64_t, 5> kBase = {0, 0, kOne, kOne + kTwo, kOne + kTwo + kThree};
+constexpr std::uint64_t kBits = kBase[4] + kThree * kOne;
+constexpr std::size_t kWords = (kBits + 63) / 64;
+
+constexpr std::size_t kBytes = kWords * sizeof(std::uint64_t);
+
+// Pages the system gives zeroed as they are first touched and takes back at once: an index
+// that files a few characters touches a few pages, not all 2.6 MB.
+std::uint64_t* zeroPages() {
+#ifdef _WIN32
+    void* pages = VirtualAlloc(nullptr, kBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (pages == nullptr) throw std::bad_alloc();
+#else
+    void* pages = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+#endif
+    return static_cast<std::uint64_t*>(pages);
+}
+
+}  // namespace
+
+void ShortGrams::Release::operator()(std::uint64_t* bits) const {
+#ifdef _WIN32
+    VirtualFree(bits, 0, MEM_RELEASE);
+#else
+    munmap(bits, kBytes);
+#endif
+}
+
+std::uint32_t gramCode(char c) {
+    return kCodes[static_cast<unsigned char>(c)];
+}
+
+std::uint64_t gramNumber(std::string_view gram) {
+    std::uint64_t number = 0;
+    for (const char c : gram) number = number * kGramSymbols + gramCode(c);
+    return number;
+}
+
+void GramRoll::push(char c) {
+    const std::uint32_t code = gramCode(c);
+    if (code == 0) {
+        grams.fill(kNoGram);
+        return;
+    }
+    for (std::size_t n = 4; n > 1; --n) {
+        grams[n - 1] = grams[n - 2] == kNoGram ? kNoGram : grams[n - 2] * kGramSymbols + code;
+    }
+    grams[0] = code;
+}
+
+void ShortGrams::file(std::string_view text, std::size_t begin, std::size_t end) {
+    if (!bits_) bits_.reset(zeroPages());
+    GramRoll roll;
+    const std::size_t rollEnd = std::min(text.size(), end + kLongest - 1);
+    for (std::size_t i = begin; i < rollEnd; ++i) {
+        roll.push(text[i]);
+        // The roll begins at begin, so no gram reaches before it.
+        for (std::size_t length = 1; length <= kLongest; ++length) {
+            if (roll.grams[length - 1] == GramRoll::kNoGram) break;
+            if (i + 1 - length >= end) continue;
+            const std::uint64_t bit = kBase[length] + roll.grams[length - 1];
+            bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        }
+    }
+}
+
+bool ShortGrams::holds(std::string_view gram) const {
+    if (!bits_) return false;
+    const std::uint64_t bit = kBase[gram.size()] + gramNumber(gram);
+    return ((bits_[bit >> 6] >> (bit & 63)) & 1) != 0;
+}
+
+std::size_t ShortGrams::bytes() const {
+    return bits_ ? kBytes : 0;
+}
+
+}  // namespace quarnel
