@@ -8,7 +8,7 @@ if(EXISTS ${REPORT})
   file(READ ${REPORT} report)
   # Wine 8 lacks EnableNonClientDpiScaling, which Qt calls for every window it makes there (on
   # Windows 10 and later Qt takes another way): the line says nothing of our code.
-  set(wine_gap "QCRITICAL: [^\n]* EnableNonClientDpiScaling\(\) failed for HWND [^\n]*\n")
+  set(wine_gap "QCRITICAL: [^\n]* EnableNonClientDpiScaling\\(\\) failed for HWND [^\n]*\n")
   string(REGEX MATCHALL "${wine_gap}" gaps "${report}")
   list(LENGTH gaps gap_count)
   string(REGEX REPLACE "${wine_gap}" "" report "${report}")
