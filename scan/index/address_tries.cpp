@@ -92,10 +92,10 @@ bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right
 
 void AddressTries::clear() {
     last_.valid = false;
-    const bool nothingFiled = edges_.empty() && suffixes_.empty() && longRoots_.empty() &&
+    const bool nothingAdded = edges_.empty() && suffixes_.empty() && longRoots_.empty() &&
                               domainNames_.empty() && domains_.empty() &&
-                              domainNodes_.size() == 1 && addresses_.empty() && groups_.empty();
-    if (nothingFiled) {  // cheap for the many short texts that hold no address
+                              domainNodes_.size() == 1 && addresses_.empty() && poolLinks_.empty();
+    if (nothingAdded) {  // cheap for the many short texts that hold no address
         domainNodes_.front() = DomainNode{};
         return;
     }
@@ -106,8 +106,8 @@ void AddressTries::clear() {
     domains_ = {};
     domainNodes_.assign(1, DomainNode{});
     addresses_ = {};
-    groups_ = {};
-    localNodes_ = 0;
+    poolLinks_ = {};
+    longLocalNodes_ = 0;
     suffixTries_ = 0;
 }
 
@@ -122,10 +122,10 @@ void AddressTries::add(std::string_view text, std::size_t at) {
     const auto at32 = static_cast<std::uint32_t>(at);
     addToSuffixTrie(text, domains_[domain].trie, local, at32,
                     asked && last_.walked ? &last_.walk : nullptr);
-    for (std::uint32_t g = domains_[domain].firstGroup; g != kNone; g = groups_[g].next) {
-        addToSuffixTrie(text, groups_[g].trie, local, at32);
+    for (std::uint32_t g = domains_[domain].firstPool; g != kNone; g = poolLinks_[g].next) {
+        addToSuffixTrie(text, poolLinks_[g].trie, local, at32);
     }
-    // Kept for the prefix tries made later.
+    // Kept for the pooled tries made later.
     const auto index = static_cast<std::uint32_t>(addresses_.size());
     addresses_.push_back({at32, kNone});
     Domain& owner = domains_[domain];
@@ -173,12 +173,12 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
 bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::string_view left) {
     const DomainNode& below = domainNodes_[node];
     if (below.count <= kFewDomains) {
-        return std::any_of(below.few, below.few + below.count, [&](std::uint32_t domain) {
-            return inSuffixTrie(text, domains_[domain].trie, left);
-        });
+        return std::any_of(
+            below.firstDomains, below.firstDomains + below.count,
+            [&](std::uint32_t domain) { return inSuffixTrie(text, domains_[domain].trie, left); });
     }
-    if (below.prefixTrie == kNone) makePrefixTrie(text, node);
-    return inSuffixTrie(text, domainNodes_[node].prefixTrie, left);
+    if (below.pooledTrie == kNone) makePooledTrie(text, node);
+    return inSuffixTrie(text, domainNodes_[node].pooledTrie, left);
 }
 
 std::string_view AddressTries::nameOf(std::string_view text, std::uint32_t domain) const {
@@ -196,7 +196,7 @@ void AddressTries::hashSuffixes(std::string_view local, SuffixHashes& out) {
 }
 
 // The deepest node on the local part's path in the trie: the nodes are looked up together,
-// from the root down to the first depth where no cell at all is filed, and then checked from
+// from the root down to the first depth where no cell at all is stored, and then checked from
 // there up.
 AddressTries::Deepest AddressTries::deepestSuffix(std::string_view text, std::uint32_t trie,
                                                   std::string_view local,
@@ -238,7 +238,7 @@ bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::
                                 Walk& walk) {
     if (left.size() > kHashedDepth) {
         const EdgeTable::Cell* longRoot = longRoots_.find(trie);
-        return longRoot != nullptr && inLocals(text, longRoot->value(), left);
+        return longRoot != nullptr && inLongLocals(text, longRoot->value(), left);
     }
     walkSuffixTrie(text, trie, left, walk);
     const Deepest& deepest = walk.deepest;
@@ -248,17 +248,17 @@ bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::
     return deepest.depth == left.size();
 }
 
-// Files the local part whose "@" is at text[at] in the suffix trie; walked, when given, is its
-// walk there, with no cell filed since.
+// Adds the local part whose "@" is at text[at] to the suffix trie; walked, when given, is its
+// walk there, with no cell added since.
 void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
                                    std::string_view local, std::uint32_t at, const Walk* walked) {
     if (local.size() > kHashedDepth) {
         const EdgeTable::Cell* longRoot = longRoots_.find(trie);
         if (longRoot == nullptr) {
-            longRoots_.insert(trie, localNodes_++, 0);
+            longRoots_.insert(trie, longLocalNodes_++, 0);
             longRoot = longRoots_.find(trie);
         }
-        addLocal(text, longRoot->value(), local, at);
+        addLongLocal(text, longRoot->value(), local, at);
     }
     Walk ownWalk;
     if (walked == nullptr) {
@@ -298,8 +298,8 @@ void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
 }
 
 // Whether left is a suffix of one of the local parts in the trie of edges at root.
-bool AddressTries::inLocals(std::string_view text, std::uint32_t root,
-                            std::string_view left) const {
+bool AddressTries::inLongLocals(std::string_view text, std::uint32_t root,
+                                std::string_view left) const {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < left.size(); ++depth) {
         const EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
@@ -315,14 +315,14 @@ bool AddressTries::inLocals(std::string_view text, std::uint32_t root,
     return true;
 }
 
-// Files the local parts of every domain below the node in a trie of their own, and has those
-// domains file their later addresses there too.
-void AddressTries::makePrefixTrie(std::string_view text, std::uint32_t node) {
+// Makes the node's pooled trie: adds the local parts of every domain below the node, and has
+// those domains add their later addresses there too.
+void AddressTries::makePooledTrie(std::string_view text, std::uint32_t node) {
     const std::uint32_t trie = suffixTries_++;
-    domainNodes_[node].prefixTrie = trie;
+    domainNodes_[node].pooledTrie = trie;
     std::vector<std::uint32_t> pending{node};
     const auto take = [&](std::uint32_t domain) {
-        joinGroup(domain, trie);
+        joinPool(domain, trie);
         for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
             const std::uint32_t at = addresses_[a].at;
             addToSuffixTrie(text, trie, localOf(text, at), at);
@@ -345,9 +345,9 @@ void AddressTries::makePrefixTrie(std::string_view text, std::uint32_t node) {
     }
 }
 
-void AddressTries::joinGroup(std::uint32_t domain, std::uint32_t trie) {
-    groups_.push_back({trie, domains_[domain].firstGroup});
-    domains_[domain].firstGroup = static_cast<std::uint32_t>(groups_.size() - 1);
+void AddressTries::joinPool(std::uint32_t domain, std::uint32_t trie) {
+    poolLinks_.push_back({trie, domains_[domain].firstPool});
+    domains_[domain].firstPool = static_cast<std::uint32_t>(poolLinks_.size() - 1);
 }
 
 std::uint32_t AddressTries::findDomain(std::string_view text, std::string_view name) const {
@@ -366,14 +366,14 @@ std::uint32_t AddressTries::findDomain(std::string_view text, std::string_view n
 std::uint32_t AddressTries::newDomainNode(std::uint32_t first) {
     DomainNode node;
     node.count = 1;
-    node.few[0] = first;
+    node.firstDomains[0] = first;
     domainNodes_.push_back(node);
     return static_cast<std::uint32_t>(domainNodes_.size() - 1);
 }
 
 void AddressTries::countIn(std::uint32_t node, std::uint32_t domain) {
     DomainNode& counted = domainNodes_[node];
-    if (counted.count < kFewDomains) counted.few[counted.count] = domain;
+    if (counted.count < kFewDomains) counted.firstDomains[counted.count] = domain;
     ++counted.count;
 }
 
@@ -387,8 +387,8 @@ std::uint32_t& AddressTries::childSlot(std::uint32_t parent, std::uint32_t child
     return *slot;
 }
 
-// Files a new domain in the domain trie, counting it in every node on its path, and in the
-// prefix tries made on it.
+// Adds a new domain to the domain trie, counting it in every node on its path, and in the
+// pooled tries made on it.
 std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
                                       std::string_view name) {
     const auto added = static_cast<std::uint32_t>(domains_.size());
@@ -399,7 +399,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
     std::uint32_t node = 0;
     for (std::size_t depth = 0;; ++depth) {
         countIn(node, added);
-        if (domainNodes_[node].prefixTrie != kNone) joinGroup(added, domainNodes_[node].prefixTrie);
+        if (domainNodes_[node].pooledTrie != kNone) joinPool(added, domainNodes_[node].pooledTrie);
         if (depth == name.size()) {
             domainNodes_[node].ending = added;
             domains_[added].node = node;
@@ -447,10 +447,10 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
     }
 }
 
-// Files a local part in the trie of edges at root, read backwards, so that every suffix of it
+// Adds a local part to the trie of edges at root, read backwards, so that every suffix of it
 // has a path.
-void AddressTries::addLocal(std::string_view text, std::uint32_t root, std::string_view local,
-                            std::uint32_t at) {
+void AddressTries::addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
+                                std::uint32_t at) {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < local.size(); ++depth) {
         EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
@@ -471,11 +471,11 @@ void AddressTries::addLocal(std::string_view text, std::uint32_t root, std::stri
             return;
         }
         // The two part further down: a chain of nodes to there, then a leaf for each.
-        std::uint32_t chain = localNodes_++;
+        std::uint32_t chain = longLocalNodes_++;
         cell->setValue(chain);
         cell->setTag(kInner);
         for (std::size_t d = depth + 1; d < shared; ++d) {
-            const std::uint32_t next = localNodes_++;
+            const std::uint32_t next = longLocalNodes_++;
             edges_.insert(localKey(chain, fromEnd(local, d)), next, kInner);
             chain = next;
         }
