@@ -4,6 +4,7 @@
 
 #include "scan/address_chars.h"
 #include "scan/index/address_runs.h"
+#include "scan/spaces.h"
 
 namespace quarnel {
 namespace {
@@ -40,7 +41,7 @@ void ResultsText::clear() {
 void ResultsText::assign(std::string_view text) {
     clear();
     text_.append(text);
-    blankPrefix_ = std::min(text_.view().find_first_not_of(' '), text_.size());
+    blankPrefix_ = leadingSpaces(text_.view());
     indexRange(0, text_.size());
 }
 

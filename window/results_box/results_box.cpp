@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "scan/spaces.h"
 #include "window/clipboard_text.h"
 #include "window/results_box/results_box_accessible.h"
 
@@ -69,7 +70,8 @@ QString ResultsBox::text(qsizetype from, qsizetype to) const {
 }
 
 bool ResultsBox::isBlank() const {
-    return std::all_of(text_.begin(), text_.end(), [](char c) { return c == ' '; });
+    return quarnel::isBlank(
+        std::string_view(text_.constData(), static_cast<std::size_t>(text_.size())));
 }
 
 std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype to) const {
