@@ -1,6 +1,5 @@
 #include "window/results_box/results_box.h"
 
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTextBlock>
 #include <algorithm>
@@ -22,7 +21,11 @@ constexpr qint64 kSliceMs = 10;
 
 }  // namespace
 
-ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent) {
+ResultsBox::ResultsBox(QWidget* parent)
+    : QPlainTextEdit(parent),
+      feeder_(
+          kSliceMs, [this] { feedBatch(); }, [this] { return isFilled(); },
+          [this] { emit filled(); }) {
     installResultsBoxAccessibility();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -35,9 +38,6 @@ ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-
-    feeder_.setInterval(0);
-    connect(&feeder_, &QTimer::timeout, this, &ResultsBox::feedSlice);
 }
 
 void ResultsBox::setResults(std::string_view text) {
@@ -81,17 +81,6 @@ std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype t
     if (!data->isCopied())
         connect(this, &ResultsBox::releasingText, data.get(), &ClipboardText::completeCopy);
     return data;
-}
-
-void ResultsBox::feedSlice() {
-    QElapsedTimer slice;
-    slice.start();
-    do {
-        feedBatch();
-    } while (!isFilled() && slice.elapsed() < kSliceMs);
-    if (!isFilled()) return;
-    feeder_.stop();
-    emit filled();
 }
 
 void ResultsBox::feedBatch() {
