@@ -25,7 +25,7 @@ std::uint64_t domainKey(std::uint32_t node, char c) {
 // A domain's name hashed whole, to the table's key width: names are hashed once or twice per
 // address.
 std::uint64_t nameKey(std::string_view name) {
-    return hashing::ofBytes(name) & EdgeTable::kKeyMask;
+    return hashing::ofBytes(name) & CellTable::kKeyMask;
 }
 
 std::string_view localOf(std::string_view text, std::size_t at) {
@@ -55,7 +55,7 @@ char fromEnd(std::string_view local, std::size_t depth) {
 // tries below 2^34 thus have keys of their own, so a cell whose address ends in the suffix
 // is the node itself, whatever else shares its key.
 std::uint64_t suffixKey(std::uint32_t trie, std::size_t depth, std::uint64_t hash) {
-    constexpr int kHashBits = EdgeTable::kKeyBits - 6;
+    constexpr int kHashBits = CellTable::kKeyBits - 6;
     constexpr std::uint64_t kHashMask = (std::uint64_t{1} << kHashBits) - 1;
     const std::uint64_t spread =
         (hash >> (64 - kHashBits)) + std::uint64_t{trie} * hashing::kGolden32;
@@ -157,7 +157,7 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
     // Not a domain itself: the domains that begin with it, by the domain trie.
     std::uint32_t node = 0;
     for (const char c : right) {
-        const EdgeTable::Cell* cell = edges_.find(domainKey(node, c));
+        const CellTable::Cell* cell = edges_.find(domainKey(node, c));
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
             const std::uint32_t only = cell->value();
@@ -213,9 +213,9 @@ AddressTries::Deepest AddressTries::deepestSuffix(std::string_view text, std::ui
     }
     for (std::size_t depth = missing - 1; depth > 0; --depth) {
         const std::string_view suffix = local.substr(local.size() - depth);
-        EdgeTable::Cell* cell = suffixes_.findIf(
+        CellTable::Cell* cell = suffixes_.findIf(
             suffixKey(trie, depth, hashes.hash[depth]),
-            [&](const EdgeTable::Cell& c) { return endsIn(text, c.value(), suffix); });
+            [&](const CellTable::Cell& c) { return endsIn(text, c.value(), suffix); });
         if (cell != nullptr) return {depth, cell};
     }
     return {};
@@ -237,7 +237,7 @@ bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::
 bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left,
                                 Walk& walk) {
     if (left.size() > kHashedDepth) {
-        const EdgeTable::Cell* longRoot = longRoots_.find(trie);
+        const CellTable::Cell* longRoot = longRoots_.find(trie);
         return longRoot != nullptr && inLongLocals(text, longRoot->value(), left);
     }
     walkSuffixTrie(text, trie, left, walk);
@@ -253,7 +253,7 @@ bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::
 void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
                                    std::string_view local, std::uint32_t at, const Walk* walked) {
     if (local.size() > kHashedDepth) {
-        const EdgeTable::Cell* longRoot = longRoots_.find(trie);
+        const CellTable::Cell* longRoot = longRoots_.find(trie);
         if (longRoot == nullptr) {
             longRoots_.insert(trie, longLocalNodes_++, 0);
             longRoot = longRoots_.find(trie);
@@ -268,7 +268,7 @@ void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
     const SuffixHashes& hashes = walked->hashes;
     const Deepest& deepest = walked->deepest;
     const std::size_t depth = deepest.depth;
-    EdgeTable::Cell* cell = deepest.cell;
+    CellTable::Cell* cell = deepest.cell;
     if (cell == nullptr || cell->tag() == kInner) {
         if (depth < hashes.count) {
             suffixes_.insert(suffixKey(trie, depth + 1, hashes.hash[depth + 1]), at, kLeaf);
@@ -302,7 +302,7 @@ bool AddressTries::inLongLocals(std::string_view text, std::uint32_t root,
                                 std::string_view left) const {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < left.size(); ++depth) {
-        const EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
+        const CellTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
             // The one local part this far down: the rest is read in the text. A shorter one
@@ -352,7 +352,7 @@ void AddressTries::joinPool(std::uint32_t domain, std::uint32_t trie) {
 
 std::uint32_t AddressTries::findDomain(std::string_view text, std::string_view name) const {
     std::uint32_t found = kNone;
-    domainNames_.anyOf(nameKey(name), [&](const EdgeTable::Cell& cell) {
+    domainNames_.anyOf(nameKey(name), [&](const CellTable::Cell& cell) {
         const Domain& domain = domains_[cell.value()];
         if (domain.size != name.size() || text.compare(domain.at + 1, domain.size, name) != 0) {
             return false;
@@ -405,7 +405,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
             domains_[added].node = node;
             return added;
         }
-        EdgeTable::Cell* cell = edges_.find(domainKey(node, name[depth]));
+        CellTable::Cell* cell = edges_.find(domainKey(node, name[depth]));
         if (cell == nullptr) {
             edges_.insert(domainKey(node, name[depth]), added, kLeaf);
             domains_[added].sibling = domainNodes_[node].firstChild;
@@ -453,7 +453,7 @@ void AddressTries::addLongLocal(std::string_view text, std::uint32_t root, std::
                                 std::uint32_t at) {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < local.size(); ++depth) {
-        EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
+        CellTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
         if (cell == nullptr) {
             edges_.insert(localKey(node, fromEnd(local, depth)), at, kLeaf);
             return;

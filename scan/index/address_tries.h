@@ -6,7 +6,7 @@
 #include <deque>
 #include <string_view>
 
-#include "scan/index/edge_table.h"
+#include "scan/index/cell_table.h"
 
 namespace quarnel {
 
@@ -126,7 +126,7 @@ private:
     // when there is none.
     struct Deepest {
         std::size_t depth = 0;
-        EdgeTable::Cell* cell = nullptr;
+        CellTable::Cell* cell = nullptr;
     };
 
     // A walk down a suffix trie: the hashes of the piece and the deepest node it found.
@@ -174,10 +174,10 @@ private:
     void addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
                       std::uint32_t at);
 
-    EdgeTable edges_;        // the domain trie and the tries of edges of long local parts
-    EdgeTable suffixes_;     // the suffix tries' nodes, by (trie, depth, hash)
-    EdgeTable longRoots_;    // suffix trie -> the root of its trie of long local parts
-    EdgeTable domainNames_;  // hash of a whole domain -> its index, for the usual lookup
+    CellTable edges_;        // the domain trie and the tries of edges of long local parts
+    CellTable suffixes_;     // the suffix tries' nodes, by (trie, depth, hash)
+    CellTable longRoots_;    // suffix trie -> the root of its trie of long local parts
+    CellTable domainNames_;  // hash of a whole domain -> its index, for the usual lookup
     // Deques, so that growing never copies what they hold at once.
     std::deque<Domain> domains_;
     std::deque<DomainNode> domainNodes_;  // [0] is the root

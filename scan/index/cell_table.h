@@ -20,7 +20,7 @@ namespace quarnel {
 // It never stops for long: the table is 1024 shards, each an open-addressing table of its
 // own that grows by half when it is three-quarters full, so a growth step moves one shard,
 // about a thousandth of the whole.
-class EdgeTable {
+class CellTable {
 public:
     static constexpr int kKeyBits = 40;
     static constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << kKeyBits) - 1;
@@ -38,7 +38,7 @@ public:
         }
 
     private:
-        friend class EdgeTable;
+        friend class CellTable;
         static constexpr int kFingerprintShift = 32;
         static constexpr int kTagShift = 62;
         static constexpr std::uint64_t kFilled = std::uint64_t{1} << 63;
@@ -52,7 +52,7 @@ public:
     };
     static_assert(sizeof(Cell) == 8);
 
-    EdgeTable() = default;
+    CellTable() = default;
 
     // Cheap when nothing was inserted: an empty table is cleared for every short input.
     void clear() {
@@ -73,12 +73,12 @@ public:
     Cell* find(std::uint64_t key) {
         return findIf(key, [](const Cell&) { return true; });
     }
-    const Cell* find(std::uint64_t key) const { return const_cast<EdgeTable*>(this)->find(key); }
+    const Cell* find(std::uint64_t key) const { return const_cast<CellTable*>(this)->find(key); }
 
     // Calls take(cell) for every cell stored under key until it answers true.
     template <class Take>
     bool anyOf(std::uint64_t key, Take&& take) const {
-        return const_cast<EdgeTable*>(this)->findIf(key, take) != nullptr;
+        return const_cast<CellTable*>(this)->findIf(key, take) != nullptr;
     }
 
     // The first cell stored under key for which test(cell) answers true, or null.
