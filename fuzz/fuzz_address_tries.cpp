@@ -1,9 +1,9 @@
 // The domain and local-part tries against a plain search of their text, over a tiny alphabet
-// so that paths share long stretches, domains begin one another and prefix tries are made.
+// so that paths share long stretches, domains begin one another and pooled tries are made.
 //
 // Input: lines ('\n'). Each line's bytes become characters of "ab.-x@ab" by their low three
-// bits; the first byte's top bit says whether the line is an address to file or a piece to
-// ask about. An address is asked about first and filed only when it is new, as a scan does;
+// bits; the first byte's top bit says whether the line is an address to add or a piece to
+// ask about. An address is asked about first and added only when it is new, as a scan does;
 // a line that is not one "@" between two non-empty sides is passed over.
 
 #include <cstddef>

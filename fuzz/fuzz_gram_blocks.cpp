@@ -2,7 +2,7 @@
 // that every path (block filters, borders, overlap, tail, pieces longer than the overlap) is met.
 //
 // Input: byte 0 picks the block sizes and the overlap; then a text of runs parted by ',' is
-// grown a line at a time ('\n' ends a line), and after each line the index files a budget
+// grown a line at a time ('\n' ends a line), and after each line the index takes in a budget
 // drawn from the line; after the last line, and after a line that took the text half as far
 // again as (and at least 64 bytes past) the last asking, it is asked every piece of address
 // characters cut from the text near its end, and the same pieces with one character
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos = end + 1;
         if (!text.empty()) text += ',';
         for (const char c : line) text += (c == '\r' || c == '\n') ? ',' : c;
-        blocks.file(text, line.empty() ? 0 : static_cast<unsigned char>(line[0]) * 4);
+        blocks.advance(text, line.empty() ? 0 : static_cast<unsigned char>(line[0]) * 4);
         // Asked after the last line, and after any line that took the text half as far again
         // as (and at least 64 bytes past) where the last asking was: a run of short lines is
         // not asked about the same tail again and again, and a long text is asked a few times.

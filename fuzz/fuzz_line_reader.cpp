@@ -28,8 +28,12 @@
 #include "scan/recognise/address_recognition.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/reference_scan.h"
+#include "tests/support/whole_lines.h"
 
 namespace {
+
+using quarnel::testing::readLine;
+using quarnel::testing::skipLine;
 
 std::vector<std::string> referenceLines(std::string_view bytes) {
     std::vector<std::string> lines;
@@ -62,8 +66,8 @@ std::vector<std::string> referenceLines(std::string_view bytes) {
 void checkReading(quarnel::LineReader reader, const std::vector<std::string>& expected) {
     std::size_t n = 0;
     for (; !reader.atEnd(); ++n) {
-        if (n == expected.size()) fail("reading: a line too many", n, reader.readLine(), "");
-        const std::string_view line = reader.readLine();
+        if (n == expected.size()) fail("reading: a line too many", n, readLine(reader), "");
+        const std::string line = readLine(reader);
         if (line != expected[n]) fail("reading", n, line, expected[n]);
     }
     if (n != expected.size()) fail("reading: lines missing", n, "", expected[n]);
@@ -92,9 +96,9 @@ void checkMixing(quarnel::LineReader mixed, const std::vector<std::string>& expe
             return;
         }
         if (skip) {
-            mixed.skipLine();
+            skipLine(mixed);
         } else {
-            const std::string_view line = mixed.readLine();
+            const std::string line = readLine(mixed);
             if (line != expected[n]) fail("mixing", n, line, expected[n]);
         }
     }

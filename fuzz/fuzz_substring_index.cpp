@@ -3,7 +3,7 @@
 // tail and the places just before it, pieces answered by the bitmaps) is met.
 //
 // Input: byte 0 picks the block size; then a text of runs parted by ',' is grown a line at a
-// time ('\n' ends a line), and after each line the index files a budget drawn from the line;
+// time ('\n' ends a line), and after each line the index takes in a budget drawn from the line;
 // after the last line, and after a line that took the text half as far again as (and at
 // least 64 bytes past) the last asking, it is asked every piece of address characters cut
 // from the text near its end, and the same pieces with one character changed. The text may

@@ -1,6 +1,5 @@
 #include "window/clipboard_text.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -38,14 +37,16 @@ void preferLargePages(QByteArray& buffer) {
 }  // namespace
 
 ClipboardText::ClipboardText(QByteArrayView utf8Text)
-    : source_(utf8Text), copy_(utf8Text.size(), Qt::Uninitialized) {
+    : source_(utf8Text),
+      copy_(utf8Text.size(), Qt::Uninitialized),
+      slicer_(
+          kSliceMs, [this] { copyUpTo(std::min(copied_ + kStepBytes, copy_.size())); },
+          [this] { return isCopied(); }) {
     if (source_.size() <= kCopyAtOnceBytes) {
         completeCopy();
         return;
     }
     preferLargePages(copy_);
-    slicer_.setInterval(0);
-    connect(&slicer_, &QTimer::timeout, this, &ClipboardText::copySlices);
     slicer_.start();
 }
 
@@ -58,14 +59,6 @@ QByteArrayView ClipboardText::slice(qsizetype from, qsizetype length) {
     const qsizetype end = from + std::min(length, copy_.size() - from);
     copyUpTo(end);
     return QByteArrayView(copy_.constData() + from, end - from);
-}
-
-void ClipboardText::copySlices() {
-    QElapsedTimer slice;
-    slice.start();
-    do {
-        copyUpTo(std::min(copied_ + kStepBytes, copy_.size()));
-    } while (!isCopied() && slice.elapsed() < kSliceMs);
 }
 
 void ClipboardText::copyUpTo(qsizetype end) {

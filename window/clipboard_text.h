@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMimeData>
-#include <QTimer>
+
+#include "window/sliced_work.h"
 
 namespace quarnel {
 
@@ -43,13 +44,12 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    void copySlices();
     void copyUpTo(qsizetype end);
 
     QByteArrayView source_;
     QByteArray copy_;
     qsizetype copied_ = 0;
-    QTimer slicer_;
+    SlicedWork slicer_;
 };
 
 }  // namespace quarnel

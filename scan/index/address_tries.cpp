@@ -25,7 +25,7 @@ std::uint64_t domainKey(std::uint32_t node, char c) {
 // A domain's name hashed whole, to the table's key width: names are hashed once or twice per
 // address.
 std::uint64_t nameKey(std::string_view name) {
-    return hashing::ofBytes(name) & EdgeTable::kKeyMask;
+    return hashing::ofBytes(name) & CellTable::kKeyMask;
 }
 
 std::string_view localOf(std::string_view text, std::size_t at) {
@@ -55,7 +55,7 @@ char fromEnd(std::string_view local, std::size_t depth) {
 // tries below 2^34 thus have keys of their own, so a cell whose address ends in the suffix
 // is the node itself, whatever else shares its key.
 std::uint64_t suffixKey(std::uint32_t trie, std::size_t depth, std::uint64_t hash) {
-    constexpr int kHashBits = EdgeTable::kKeyBits - 6;
+    constexpr int kHashBits = CellTable::kKeyBits - 6;
     constexpr std::uint64_t kHashMask = (std::uint64_t{1} << kHashBits) - 1;
     const std::uint64_t spread =
         (hash >> (64 - kHashBits)) + std::uint64_t{trie} * hashing::kGolden32;
@@ -92,10 +92,10 @@ bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right
 
 void AddressTries::clear() {
     last_.valid = false;
-    const bool nothingFiled = edges_.empty() && suffixes_.empty() && longRoots_.empty() &&
+    const bool nothingAdded = edges_.empty() && suffixes_.empty() && longRoots_.empty() &&
                               domainNames_.empty() && domains_.empty() &&
-                              domainNodes_.size() == 1 && addresses_.empty() && groups_.empty();
-    if (nothingFiled) {  // cheap for the many short texts that hold no address
+                              domainNodes_.size() == 1 && addresses_.empty() && poolLinks_.empty();
+    if (nothingAdded) {  // cheap for the many short texts that hold no address
         domainNodes_.front() = DomainNode{};
         return;
     }
@@ -106,8 +106,8 @@ void AddressTries::clear() {
     domains_ = {};
     domainNodes_.assign(1, DomainNode{});
     addresses_ = {};
-    groups_ = {};
-    localNodes_ = 0;
+    poolLinks_ = {};
+    longLocalNodes_ = 0;
     suffixTries_ = 0;
 }
 
@@ -122,10 +122,10 @@ void AddressTries::add(std::string_view text, std::size_t at) {
     const auto at32 = static_cast<std::uint32_t>(at);
     addToSuffixTrie(text, domains_[domain].trie, local, at32,
                     asked && last_.walked ? &last_.walk : nullptr);
-    for (std::uint32_t g = domains_[domain].firstGroup; g != kNone; g = groups_[g].next) {
-        addToSuffixTrie(text, groups_[g].trie, local, at32);
+    for (std::uint32_t g = domains_[domain].firstPool; g != kNone; g = poolLinks_[g].next) {
+        addToSuffixTrie(text, poolLinks_[g].trie, local, at32);
     }
-    // Kept for the prefix tries made later.
+    // Kept for the pooled tries made later.
     const auto index = static_cast<std::uint32_t>(addresses_.size());
     addresses_.push_back({at32, kNone});
     Domain& owner = domains_[domain];
@@ -157,7 +157,7 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
     // Not a domain itself: the domains that begin with it, by the domain trie.
     std::uint32_t node = 0;
     for (const char c : right) {
-        const EdgeTable::Cell* cell = edges_.find(domainKey(node, c));
+        const CellTable::Cell* cell = edges_.find(domainKey(node, c));
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
             const std::uint32_t only = cell->value();
@@ -173,12 +173,12 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
 bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::string_view left) {
     const DomainNode& below = domainNodes_[node];
     if (below.count <= kFewDomains) {
-        return std::any_of(below.few, below.few + below.count, [&](std::uint32_t domain) {
-            return inSuffixTrie(text, domains_[domain].trie, left);
-        });
+        return std::any_of(
+            below.firstDomains, below.firstDomains + below.count,
+            [&](std::uint32_t domain) { return inSuffixTrie(text, domains_[domain].trie, left); });
     }
-    if (below.prefixTrie == kNone) makePrefixTrie(text, node);
-    return inSuffixTrie(text, domainNodes_[node].prefixTrie, left);
+    if (below.pooledTrie == kNone) makePooledTrie(text, node);
+    return inSuffixTrie(text, domainNodes_[node].pooledTrie, left);
 }
 
 std::string_view AddressTries::nameOf(std::string_view text, std::uint32_t domain) const {
@@ -196,7 +196,7 @@ void AddressTries::hashSuffixes(std::string_view local, SuffixHashes& out) {
 }
 
 // The deepest node on the local part's path in the trie: the nodes are looked up together,
-// from the root down to the first depth where no cell at all is filed, and then checked from
+// from the root down to the first depth where no cell at all is stored, and then checked from
 // there up.
 AddressTries::Deepest AddressTries::deepestSuffix(std::string_view text, std::uint32_t trie,
                                                   std::string_view local,
@@ -213,9 +213,9 @@ AddressTries::Deepest AddressTries::deepestSuffix(std::string_view text, std::ui
     }
     for (std::size_t depth = missing - 1; depth > 0; --depth) {
         const std::string_view suffix = local.substr(local.size() - depth);
-        EdgeTable::Cell* cell = suffixes_.findIf(
+        CellTable::Cell* cell = suffixes_.findIf(
             suffixKey(trie, depth, hashes.hash[depth]),
-            [&](const EdgeTable::Cell& c) { return endsIn(text, c.value(), suffix); });
+            [&](const CellTable::Cell& c) { return endsIn(text, c.value(), suffix); });
         if (cell != nullptr) return {depth, cell};
     }
     return {};
@@ -237,8 +237,8 @@ bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::
 bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left,
                                 Walk& walk) {
     if (left.size() > kHashedDepth) {
-        const EdgeTable::Cell* longRoot = longRoots_.find(trie);
-        return longRoot != nullptr && inLocals(text, longRoot->value(), left);
+        const CellTable::Cell* longRoot = longRoots_.find(trie);
+        return longRoot != nullptr && inLongLocals(text, longRoot->value(), left);
     }
     walkSuffixTrie(text, trie, left, walk);
     const Deepest& deepest = walk.deepest;
@@ -248,17 +248,17 @@ bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::
     return deepest.depth == left.size();
 }
 
-// Files the local part whose "@" is at text[at] in the suffix trie; walked, when given, is its
-// walk there, with no cell filed since.
+// Adds the local part whose "@" is at text[at] to the suffix trie; walked, when given, is its
+// walk there, with no cell added since.
 void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
                                    std::string_view local, std::uint32_t at, const Walk* walked) {
     if (local.size() > kHashedDepth) {
-        const EdgeTable::Cell* longRoot = longRoots_.find(trie);
+        const CellTable::Cell* longRoot = longRoots_.find(trie);
         if (longRoot == nullptr) {
-            longRoots_.insert(trie, localNodes_++, 0);
+            longRoots_.insert(trie, longLocalNodes_++, 0);
             longRoot = longRoots_.find(trie);
         }
-        addLocal(text, longRoot->value(), local, at);
+        addLongLocal(text, longRoot->value(), local, at);
     }
     Walk ownWalk;
     if (walked == nullptr) {
@@ -268,7 +268,7 @@ void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
     const SuffixHashes& hashes = walked->hashes;
     const Deepest& deepest = walked->deepest;
     const std::size_t depth = deepest.depth;
-    EdgeTable::Cell* cell = deepest.cell;
+    CellTable::Cell* cell = deepest.cell;
     if (cell == nullptr || cell->tag() == kInner) {
         if (depth < hashes.count) {
             suffixes_.insert(suffixKey(trie, depth + 1, hashes.hash[depth + 1]), at, kLeaf);
@@ -298,11 +298,11 @@ void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
 }
 
 // Whether left is a suffix of one of the local parts in the trie of edges at root.
-bool AddressTries::inLocals(std::string_view text, std::uint32_t root,
-                            std::string_view left) const {
+bool AddressTries::inLongLocals(std::string_view text, std::uint32_t root,
+                                std::string_view left) const {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < left.size(); ++depth) {
-        const EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
+        const CellTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
             // The one local part this far down: the rest is read in the text. A shorter one
@@ -315,14 +315,14 @@ bool AddressTries::inLocals(std::string_view text, std::uint32_t root,
     return true;
 }
 
-// Files the local parts of every domain below the node in a trie of their own, and has those
-// domains file their later addresses there too.
-void AddressTries::makePrefixTrie(std::string_view text, std::uint32_t node) {
+// Makes the node's pooled trie: adds the local parts of every domain below the node, and has
+// those domains add their later addresses there too.
+void AddressTries::makePooledTrie(std::string_view text, std::uint32_t node) {
     const std::uint32_t trie = suffixTries_++;
-    domainNodes_[node].prefixTrie = trie;
+    domainNodes_[node].pooledTrie = trie;
     std::vector<std::uint32_t> pending{node};
     const auto take = [&](std::uint32_t domain) {
-        joinGroup(domain, trie);
+        joinPool(domain, trie);
         for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
             const std::uint32_t at = addresses_[a].at;
             addToSuffixTrie(text, trie, localOf(text, at), at);
@@ -345,14 +345,14 @@ void AddressTries::makePrefixTrie(std::string_view text, std::uint32_t node) {
     }
 }
 
-void AddressTries::joinGroup(std::uint32_t domain, std::uint32_t trie) {
-    groups_.push_back({trie, domains_[domain].firstGroup});
-    domains_[domain].firstGroup = static_cast<std::uint32_t>(groups_.size() - 1);
+void AddressTries::joinPool(std::uint32_t domain, std::uint32_t trie) {
+    poolLinks_.push_back({trie, domains_[domain].firstPool});
+    domains_[domain].firstPool = static_cast<std::uint32_t>(poolLinks_.size() - 1);
 }
 
 std::uint32_t AddressTries::findDomain(std::string_view text, std::string_view name) const {
     std::uint32_t found = kNone;
-    domainNames_.anyOf(nameKey(name), [&](const EdgeTable::Cell& cell) {
+    domainNames_.anyOf(nameKey(name), [&](const CellTable::Cell& cell) {
         const Domain& domain = domains_[cell.value()];
         if (domain.size != name.size() || text.compare(domain.at + 1, domain.size, name) != 0) {
             return false;
@@ -366,14 +366,14 @@ std::uint32_t AddressTries::findDomain(std::string_view text, std::string_view n
 std::uint32_t AddressTries::newDomainNode(std::uint32_t first) {
     DomainNode node;
     node.count = 1;
-    node.few[0] = first;
+    node.firstDomains[0] = first;
     domainNodes_.push_back(node);
     return static_cast<std::uint32_t>(domainNodes_.size() - 1);
 }
 
 void AddressTries::countIn(std::uint32_t node, std::uint32_t domain) {
     DomainNode& counted = domainNodes_[node];
-    if (counted.count < kFewDomains) counted.few[counted.count] = domain;
+    if (counted.count < kFewDomains) counted.firstDomains[counted.count] = domain;
     ++counted.count;
 }
 
@@ -387,8 +387,8 @@ std::uint32_t& AddressTries::childSlot(std::uint32_t parent, std::uint32_t child
     return *slot;
 }
 
-// Files a new domain in the domain trie, counting it in every node on its path, and in the
-// prefix tries made on it.
+// Adds a new domain to the domain trie, counting it in every node on its path, and in the
+// pooled tries made on it.
 std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
                                       std::string_view name) {
     const auto added = static_cast<std::uint32_t>(domains_.size());
@@ -399,13 +399,13 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
     std::uint32_t node = 0;
     for (std::size_t depth = 0;; ++depth) {
         countIn(node, added);
-        if (domainNodes_[node].prefixTrie != kNone) joinGroup(added, domainNodes_[node].prefixTrie);
+        if (domainNodes_[node].pooledTrie != kNone) joinPool(added, domainNodes_[node].pooledTrie);
         if (depth == name.size()) {
             domainNodes_[node].ending = added;
             domains_[added].node = node;
             return added;
         }
-        EdgeTable::Cell* cell = edges_.find(domainKey(node, name[depth]));
+        CellTable::Cell* cell = edges_.find(domainKey(node, name[depth]));
         if (cell == nullptr) {
             edges_.insert(domainKey(node, name[depth]), added, kLeaf);
             domains_[added].sibling = domainNodes_[node].firstChild;
@@ -447,13 +447,13 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
     }
 }
 
-// Files a local part in the trie of edges at root, read backwards, so that every suffix of it
+// Adds a local part to the trie of edges at root, read backwards, so that every suffix of it
 // has a path.
-void AddressTries::addLocal(std::string_view text, std::uint32_t root, std::string_view local,
-                            std::uint32_t at) {
+void AddressTries::addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
+                                std::uint32_t at) {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < local.size(); ++depth) {
-        EdgeTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
+        CellTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
         if (cell == nullptr) {
             edges_.insert(localKey(node, fromEnd(local, depth)), at, kLeaf);
             return;
@@ -471,11 +471,11 @@ void AddressTries::addLocal(std::string_view text, std::uint32_t root, std::stri
             return;
         }
         // The two part further down: a chain of nodes to there, then a leaf for each.
-        std::uint32_t chain = localNodes_++;
+        std::uint32_t chain = longLocalNodes_++;
         cell->setValue(chain);
         cell->setTag(kInner);
         for (std::size_t d = depth + 1; d < shared; ++d) {
-            const std::uint32_t next = localNodes_++;
+            const std::uint32_t next = longLocalNodes_++;
             edges_.insert(localKey(chain, fromEnd(local, d)), next, kInner);
             chain = next;
         }

@@ -6,11 +6,11 @@
 #include <deque>
 #include <string_view>
 
-#include "scan/index/edge_table.h"
+#include "scan/index/cell_table.h"
 
 namespace quarnel {
 
-// Answers "does L@R occur in one of the filed addresses?", that is: is there an address X@Y
+// Answers "does L@R occur in one of the added addresses?", that is: is there an address X@Y
 // with L a suffix of X and R a prefix of Y, in a few table lookups for an ordinary address.
 //
 // Example. After "ann.lee@mail.example" and "lee@web.de", the piece "e@mail" occurs (in the
@@ -27,26 +27,27 @@ namespace quarnel {
 // per string, plus a node per character that two strings share beyond where they part from
 // all others.
 //
-// A suffix trie's nodes have no numbers: the node for the suffix S is filed under (the
+// A suffix trie's nodes have no numbers: the node for the suffix S is stored under (the
 // trie, |S|, a hash of S), with the offset of an address that ends in S. So the nodes along
 // a piece's path do not wait for one another: all are looked up at once, and the deepest
 // found is checked against the text; only a hash collision makes the check go one node up.
 // The key holds the depth, and tells tries apart for equal suffixes, so a cell whose address
 // ends in S is the node of S itself.
-// Paths stop at kHashedDepth characters; local parts longer than that are filed once more
+// Paths stop at kHashedDepth characters; local parts longer than that are added once more
 // in a trie of edges of their own, which alone can hold a longer L. Every answer is checked
 // against the text or follows from exact keys; no hash is trusted alone.
 //
 // A right side that begins more than kFewDomains domains (a cut domain like "quantum" before
-// "quantum.com", "quantumsoft.de" ...) is answered by a suffix trie of all the domains below
-// its node, made the first time it is asked for and kept up to date from then on.
+// "quantum.com", "quantumsoft.de" ...) is answered by a pooled trie: one suffix trie of the
+// local parts of every domain below its node in the domain trie, made the first time it is
+// asked for and kept up to date from then on.
 //
 // Bounds, in lookups and characters read. A piece: O(|R|) to hash R or walk the domain trie,
-// then for each of at most kFewDomains tries (or the one prefix trie) at most |L| lookups
+// then for each of at most kFewDomains tries (or the one pooled trie) at most |L| lookups
 // and a comparison of at most |L| characters, one more for each hash collision met (about one
 // in tens of thousands of lookups). An address X@Y: the same, plus reading the local part of the
-// leaf it parts from (O(|X|)), and the same again in each prefix trie its domain is in (at
-// most one per character of Y); a new domain walks O(|Y|) nodes. Making a prefix trie reads
+// leaf it parts from (O(|X|)), and the same again in each pooled trie its domain is in (at
+// most one per character of Y); a new domain walks O(|Y|) nodes. Making a pooled trie reads
 // every address below its node once. Space: one 8-byte cell per trie node (about 1.5 per
 // address in real lists) at a load of a half to three quarters, 8 bytes per address to find
 // a domain's addresses again, and a few dozen bytes per domain.
@@ -61,26 +62,26 @@ public:
 
     void clear();
 
-    // Files the address whose "@" is at text[at]: the run of address characters around it,
+    // Adds the address whose "@" is at text[at]: the run of address characters around it,
     // with no other "@". Offsets must fit in 32 bits.
     void add(std::string_view text, std::size_t at);
 
-    // Whether some filed address holds left "@" right. Neither side may be empty, hold "@"
-    // or a character outside the address characters. Not const: it may make a prefix trie,
+    // Whether some added address holds left "@" right. Neither side may be empty, hold "@"
+    // or a character outside the address characters. Not const: it may make a pooled trie,
     // which changes the tables but never what they answer.
     bool contains(std::string_view text, std::string_view left, std::string_view right);
 
     // Whether node numbers are running out: from then on the caller must answer otherwise.
     // Only a text of gigabytes of crafted addresses comes near.
     bool full() const {
-        return localNodes_ > kNodeLimit || suffixTries_ > kNodeLimit ||
+        return longLocalNodes_ > kNodeLimit || suffixTries_ > kNodeLimit ||
                domainNodes_.size() > (kLeafBit >> 1) || domains_.size() > (kLeafBit >> 1);
     }
 
     std::size_t bytes() const {
         return edges_.bytes() + suffixes_.bytes() + longRoots_.bytes() + domainNames_.bytes() +
                domains_.size() * sizeof(Domain) + domainNodes_.size() * sizeof(DomainNode) +
-               addresses_.size() * sizeof(Address) + groups_.size() * sizeof(Group);
+               addresses_.size() * sizeof(Address) + poolLinks_.size() * sizeof(PoolLink);
     }
 
 private:
@@ -98,22 +99,22 @@ private:
         std::uint32_t sibling = kNone;  // next child of its parent while a leaf
         std::uint32_t firstAddress = kNone;
         std::uint32_t lastAddress = kNone;
-        std::uint32_t firstGroup = kNone;  // the prefix tries it is in
+        std::uint32_t firstPool = kNone;  // the pooled tries it is in
     };
     struct DomainNode {
-        std::uint32_t count = 0;              // domains that begin with its path
-        std::uint32_t few[kFewDomains] = {};  // the first of them
-        std::uint32_t ending = kNone;         // the domain that ends here
+        std::uint32_t count = 0;                       // domains that begin with its path
+        std::uint32_t firstDomains[kFewDomains] = {};  // the first of them
+        std::uint32_t ending = kNone;                  // the domain that ends here
         std::uint32_t firstChild = kNone;
         std::uint32_t sibling = kNone;
-        std::uint32_t prefixTrie = kNone;  // its prefix trie, once made
+        std::uint32_t pooledTrie = kNone;  // its pooled trie, once made
     };
     struct Address {
         std::uint32_t at;
         std::uint32_t next;  // in its domain
     };
-    struct Group {
-        std::uint32_t trie;  // a prefix trie
+    struct PoolLink {
+        std::uint32_t trie;  // a pooled trie
         std::uint32_t next;  // the domain's next one
     };
     // The hashes of a local part's suffixes of 1 to kHashedDepth characters.
@@ -125,7 +126,7 @@ private:
     // when there is none.
     struct Deepest {
         std::size_t depth = 0;
-        EdgeTable::Cell* cell = nullptr;
+        CellTable::Cell* cell = nullptr;
     };
 
     // A walk down a suffix trie: the hashes of the piece and the deepest node it found.
@@ -134,8 +135,8 @@ private:
         Deepest deepest;
     };
     // The piece last answered "no", its domain and, when it was asked of that domain's trie
-    // alone, its walk: an accepted address is filed right after it was asked for, and need not
-    // be looked up again. No cell moves in between, as nothing is filed.
+    // alone, its walk: an accepted address is added right after it was asked for, and need not
+    // be looked up again. No cell moves in between, as nothing is added.
     struct LastAsked {
         static constexpr std::size_t kKept = 256;  // longer pieces are looked up again
 
@@ -156,7 +157,7 @@ private:
     std::uint32_t newDomainNode(std::uint32_t first);
     void countIn(std::uint32_t node, std::uint32_t domain);
     std::uint32_t& childSlot(std::uint32_t parent, std::uint32_t child);
-    void joinGroup(std::uint32_t domain, std::uint32_t trie);
+    void joinPool(std::uint32_t domain, std::uint32_t trie);
     std::string_view nameOf(std::string_view text, std::uint32_t domain) const;
     static void hashSuffixes(std::string_view local, SuffixHashes& out);
     Deepest deepestSuffix(std::string_view text, std::uint32_t trie, std::string_view local,
@@ -167,23 +168,23 @@ private:
     bool inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left);
     void addToSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view local,
                          std::uint32_t at, const Walk* walked = nullptr);
-    bool inLocals(std::string_view text, std::uint32_t root, std::string_view left) const;
+    bool inLongLocals(std::string_view text, std::uint32_t root, std::string_view left) const;
     bool inDomains(std::string_view text, std::uint32_t node, std::string_view left);
-    void makePrefixTrie(std::string_view text, std::uint32_t node);
-    void addLocal(std::string_view text, std::uint32_t root, std::string_view local,
-                  std::uint32_t at);
+    void makePooledTrie(std::string_view text, std::uint32_t node);
+    void addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
+                      std::uint32_t at);
 
-    EdgeTable edges_;        // the domain trie and the tries of edges of long local parts
-    EdgeTable suffixes_;     // the suffix tries' nodes, by (trie, depth, hash)
-    EdgeTable longRoots_;    // suffix trie -> the root of its trie of long local parts
-    EdgeTable domainNames_;  // hash of a whole domain -> its index, for the usual lookup
+    CellTable edges_;        // the domain trie and the tries of edges of long local parts
+    CellTable suffixes_;     // the suffix tries' nodes, by (trie, depth, hash)
+    CellTable longRoots_;    // suffix trie -> the root of its trie of long local parts
+    CellTable domainNames_;  // hash of a whole domain -> its index, for the usual lookup
     // Deques, so that growing never copies what they hold at once.
     std::deque<Domain> domains_;
     std::deque<DomainNode> domainNodes_;  // [0] is the root
     std::deque<Address> addresses_;
-    std::deque<Group> groups_;
-    std::uint32_t localNodes_ = 0;   // nodes of the tries of edges
-    std::uint32_t suffixTries_ = 0;  // suffix tries numbered so far
+    std::deque<PoolLink> poolLinks_;
+    std::uint32_t longLocalNodes_ = 0;  // nodes of the tries of edges
+    std::uint32_t suffixTries_ = 0;     // suffix tries numbered so far
     LastAsked last_;
 };
 

@@ -66,27 +66,27 @@ std::size_t GramBlocks::bytes() const {
 
 std::size_t GramBlocks::nextBlockBytes() const {
     std::size_t bytes = smallestBlock_;
-    while (bytes < largestBlock_ && bytes * 64 <= filedEnd()) bytes *= 2;
+    while (bytes < largestBlock_ && bytes * 64 <= indexedEnd()) bytes *= 2;
     return bytes;
 }
 
-void GramBlocks::file(std::string_view text, std::size_t budget) {
+void GramBlocks::advance(std::string_view text, std::size_t budget) {
     if (!started_) return;
     for (std::size_t done = 0; done < budget;) {
         const std::size_t bytes = nextBlockBytes();
-        if (text.size() < filedEnd() + bytes + overlap_) return;
-        fileBlock(text, bytes);
+        if (text.size() < indexedEnd() + bytes + overlap_) return;
+        addBlock(text, bytes);
         done += bytes;
     }
 }
 
-// Files the grams that start in the next block or in the overlap after it: the short grams, and
+// Adds the grams that start in the next block or in the overlap after it: the short grams, and
 // those of four characters into the block's filter. A piece that starts in the block is then
 // let through by both, whatever the block after it holds.
-void GramBlocks::fileBlock(std::string_view text, std::size_t bytes) {
-    const std::size_t begin = filedEnd();
+void GramBlocks::addBlock(std::string_view text, std::size_t bytes) {
+    const std::size_t begin = indexedEnd();
     const std::size_t end = std::min(text.size(), begin + bytes + overlap_);
-    shortGrams_.file(text, begin, end);
+    shortGrams_.add(text, begin, end);
     const int filterBitsLog = log2Of(4 * bytes);  // four bits per byte
     const std::size_t filterWords = (std::size_t{1} << filterBitsLog) / 64;
     auto filter = std::make_unique<std::uint64_t[]>(filterWords);  // all clear
@@ -112,7 +112,7 @@ bool GramBlocks::searchFrom(std::string_view text, std::size_t begin,
     return begin < text.size() && found(text.substr(begin), piece);
 }
 
-// Whether a piece of 5 to overlap_ characters starts in a filed block.
+// Whether a piece of 5 to overlap_ characters starts in an indexed block.
 bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
     const std::size_t grams = piece.size() - 3;
     std::vector<std::uint64_t> numbers(grams);
@@ -139,8 +139,8 @@ bool GramBlocks::contains(std::string_view text, std::string_view piece) const {
     } else if (inBlocks(text, piece)) {
         return true;
     }
-    // Occurrences that start in the unfiled tail.
-    return searchFrom(text, filedEnd(), piece);
+    // Occurrences that start in the tail not indexed yet.
+    return searchFrom(text, indexedEnd(), piece);
 }
 
 }  // namespace quarnel

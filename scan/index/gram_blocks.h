@@ -19,7 +19,7 @@ namespace quarnel {
 // "ann.bob" does not.
 //
 // The text is cut into blocks, each a power of two of bytes about a sixty-fourth of the text
-// filed before it (at least kSmallestBlock, at most kLargestBlock), so that the blocks a piece
+// indexed before it (at least kSmallestBlock, at most kLargestBlock), so that the blocks a piece
 // tests and the tail it searches both stay short while the text grows. Each block keeps a small
 // Bloom filter of the four-character grams that start in it or in the kOverlap bytes after it, and
 // the whole text keeps exact bitmaps of every gram of one to four characters. A piece of up
@@ -27,9 +27,9 @@ namespace quarnel {
 // whose filter holds all its grams, and a block is searched only from where the piece could
 // start. Every "found" is a match in the text, so answers are exact; filters only skip work.
 //
-// Filing is lazy and stepped: nothing is built until the first piece is asked, and then at
+// Indexing is lazy and stepped: nothing is built until the first piece is asked, and then at
 // most a given number of bytes per call, so a large text is taken in over many calls. What
-// is not filed yet (the tail) is searched directly.
+// is not indexed yet (the tail) is searched directly.
 //
 // Cost: about 0.5 byte per text byte for the filters, 2.4 MB for the bitmaps; per piece one
 // bitmap look per gram, about one filter look per block, and a search of the few blocks whose
@@ -50,13 +50,13 @@ public:
     void clear();
 
     bool started() const { return started_; }
-    // Starts filing: from now on, file() takes in the text.
+    // Starts indexing: from now on, advance() takes in the text.
     void start() { started_ = true; }
 
-    // Files up to about budget bytes of the text's unfiled part; only whole blocks, and only
-    // blocks whose overlap has been written, so the text must only grow between calls (or be
+    // Indexes up to about budget bytes of the text's tail not indexed yet; only whole blocks, and
+    // only blocks whose overlap has been written, so the text must only grow between calls (or be
     // cleared together with this index).
-    void file(std::string_view text, std::size_t budget);
+    void advance(std::string_view text, std::size_t budget);
 
     // Exactly text.find(piece) != npos for a non-empty piece of address characters.
     bool contains(std::string_view text, std::string_view piece) const;
@@ -64,8 +64,8 @@ public:
     // Bytes of text searched so far by contains(): what pieces have cost beyond the filters.
     std::uint64_t searchedBytes() const { return searchedBytes_; }
 
-    // Where the unfiled tail begins.
-    std::size_t filedEnd() const { return blocks_.empty() ? 0 : blocks_.back().end; }
+    // Where the tail not indexed yet begins.
+    std::size_t indexedEnd() const { return blocks_.empty() ? 0 : blocks_.back().end; }
     std::size_t bytes() const;
 
 private:
@@ -78,7 +78,7 @@ private:
     };
 
     std::size_t nextBlockBytes() const;
-    void fileBlock(std::string_view text, std::size_t bytes);
+    void addBlock(std::string_view text, std::size_t bytes);
     bool searchFrom(std::string_view text, std::size_t begin, std::string_view piece) const;
     bool found(std::string_view text, std::string_view piece) const;
     bool inBlocks(std::string_view text, std::string_view piece) const;

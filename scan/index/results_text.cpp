@@ -4,6 +4,7 @@
 
 #include "scan/address_chars.h"
 #include "scan/index/address_runs.h"
+#include "scan/spaces.h"
 
 namespace quarnel {
 namespace {
@@ -14,7 +15,7 @@ constexpr std::size_t kCachedPieceLimit = 256;
 constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
 constexpr std::size_t kSampleStepBytes = std::size_t{1} << 18;
 // The samples are begun once the searches behind the gram filters have read this many times
-// the text, and at least kSamplesFloor bytes: filing the text into them costs about as much as
+// the text, and at least kSamplesFloor bytes: indexing the text into them costs about as much as
 // a hundred such readings, so the searches before them stay within that, and a file with one
 // such piece in a thousand addresses reads the text only a few times in all.
 constexpr std::uint64_t kSearchesBeforeSamples = 64;
@@ -40,7 +41,7 @@ void ResultsText::clear() {
 void ResultsText::assign(std::string_view text) {
     clear();
     text_.append(text);
-    blankPrefix_ = std::min(text_.view().find_first_not_of(' '), text_.size());
+    blankPrefix_ = leadingSpaces(text_.view());
     indexRange(0, text_.size());
 }
 
@@ -64,7 +65,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
 
 // The steps the indexes of pieces without "@" take with every call, once begun.
 void ResultsText::advancePieces() {
-    if (gramBlocks_.started()) gramBlocks_.file(text_.view(), kGramStepBytes);
+    if (gramBlocks_.started()) gramBlocks_.advance(text_.view(), kGramStepBytes);
     samples_.advance(text_.view(), kSampleStepBytes);
 }
 

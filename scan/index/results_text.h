@@ -19,17 +19,20 @@ namespace quarnel {
 //
 // Who answers contains(piece), the first row that applies:
 //
-// | piece                                   | answered by                 | why |
-// |-----------------------------------------|-----------------------------|--------------------------|
-// | empty                                   | true                        | in every text | | any,
-// while the text is no address list  | a search of the text        | the indexes describe     | |
-// (see indexUsable_)                      | (found pieces remembered)   | lists of addresses only |
-// | holds a character no address holds     | a search of the text        | it spans a separator |
-// | without "@"                             | pieces_ (SubstringIndex)    | may lie in any address
-// | | starting with "@"                       | a search of the text        | the tries need a left
-// | | with two "@" or more                    | false                       | no address holds two
-// | | ending at its only "@" ("ann@")         | pieces_ (SubstringIndex)    | the tries need a
-// right   | | left "@" right, both sides not empty    | addresses_ (AddressTries)   | |
+// clang-format off
+// | piece                              | answered by                  | why                       |
+// |------------------------------------|------------------------------|---------------------------|
+// | empty                              | true                         | in every text             |
+// | any, while the text is no          | a search of the text (found  | the indexes describe      |
+// | address list (see indexUsable_)    | pieces remembered)           | lists of addresses only   |
+// | holds a character no address holds | a search of the text         | it spans a separator      |
+// | without "@"                        | gramBlocks_; in a flood      | may lie in any address    |
+// |                                    | samples_ (see floodOfPieces) |                           |
+// | starting with "@"                  | a search of the text         | the tries need a left side|
+// | with two "@" or more               | false                        | no address holds two      |
+// | ending at its only "@" ("ann@")    | as a piece without "@"       | the tries need a right one|
+// | left "@" right, neither empty      | addresses_ (AddressTries)    |                           |
+// clang-format on
 //
 // Each index answers exactly; what it has not taken in yet it searches in the text itself.
 class ResultsText {
@@ -51,7 +54,7 @@ public:
     void add(std::string_view address, std::string_view sepVal);
 
     // Exactly text().find(piece) != npos, case-sensitive, for any piece. Not const: answering
-    // may take more of the text into the index of pieces without "@" or make a prefix trie,
+    // may take more of the text into the index of pieces without "@" or make a pooled trie,
     // which changes what the indexes hold but never the text or an answer.
     bool contains(std::string_view piece);
 

@@ -36,7 +36,7 @@ constexpr std::size_t kWords = (kBits + 63) / 64;
 constexpr std::size_t kBytes = kWords * sizeof(std::uint64_t);
 
 // Pages the system gives zeroed as they are first touched and takes back at once: an index
-// that files a few characters touches a few pages, not all 2.6 MB.
+// that adds a few characters touches a few pages, not all 2.6 MB.
 std::uint64_t* zeroPages() {
 #ifdef _WIN32
     void* pages = VirtualAlloc(nullptr, kBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
@@ -80,7 +80,7 @@ void GramRoll::push(char c) {
     grams[0] = code;
 }
 
-void ShortGrams::file(std::string_view text, std::size_t begin, std::size_t end) {
+void ShortGrams::add(std::string_view text, std::size_t begin, std::size_t end) {
     if (!bits_) bits_.reset(zeroPages());
     GramRoll roll;
     const std::size_t rollEnd = std::min(text.size(), end + kLongest - 1);

@@ -23,8 +23,8 @@ struct GramRoll {
     void push(char c);
 };
 
-// Exact bitmaps of every gram of one to four address characters filed: 67 + 67^2 + 67^3 +
-// 67^4 bits, 2.6 MB of address space taken by the first filing, whose pages the system zeroes
+// Exact bitmaps of every gram of one to four address characters added: 67 + 67^2 + 67^3 +
+// 67^4 bits, 2.6 MB of address space taken by the first add, whose pages the system zeroes
 // as they are first touched, and given back by clear().
 class ShortGrams {
 public:
@@ -33,8 +33,8 @@ public:
     void clear() { bits_.reset(); }
     // Sets the bits of the grams that start in text[begin, end); they may end up to three
     // characters after it.
-    void file(std::string_view text, std::size_t begin, std::size_t end);
-    // Whether the gram, of one to kLongest address characters, was filed.
+    void add(std::string_view text, std::size_t begin, std::size_t end);
+    // Whether the gram, of one to kLongest address characters, was added.
     bool holds(std::string_view gram) const;
     std::size_t bytes() const;
 

@@ -103,7 +103,7 @@ SubstringIndex::~SubstringIndex() = default;
 
 void SubstringIndex::clear() {
     started_ = false;
-    filedEnd_ = 0;
+    indexedEnd_ = 0;
     shortGrams_.clear();
     levels_.clear();
     levels_.shrink_to_fit();
@@ -119,18 +119,18 @@ std::size_t SubstringIndex::bytes() const {
 
 void SubstringIndex::advance(std::string_view text, std::size_t budget) {
     if (!started_) return;
-    std::size_t filed = 0;
-    while (filed < budget && text.size() - filedEnd_ >= block_) {
-        fileBlock(text, filedEnd_ + block_);
-        filed += block_;
+    std::size_t added = 0;
+    while (added < budget && text.size() - indexedEnd_ >= block_) {
+        addBlock(text, indexedEnd_ + block_);
+        added += block_;
     }
     merge(kMergeStep);
 }
 
-// Files the samples and short grams that start in text[filedEnd_, end) as a new level.
-void SubstringIndex::fileBlock(std::string_view text, std::size_t end) {
-    shortGrams_.file(text, filedEnd_, end);
-    sampleBlock(text, filedEnd_, end);
+// Adds the samples and short grams that start in text[indexedEnd_, end) as a new level.
+void SubstringIndex::addBlock(std::string_view text, std::size_t end) {
+    shortGrams_.add(text, indexedEnd_, end);
+    sampleBlock(text, indexedEnd_, end);
     std::sort(scratch_.begin(), scratch_.end());
     if (!scratch_.empty()) {
         Level& level = levels_.emplace_back();
@@ -138,7 +138,7 @@ void SubstringIndex::fileBlock(std::string_view text, std::size_t end) {
         for (const std::uint64_t entry : scratch_) level.push(entry);
         level.finish();
     }
-    filedEnd_ = end;
+    indexedEnd_ = end;
 }
 
 // Puts the samples in text[begin, end) into scratch_, as key << 32 | place.
@@ -165,7 +165,7 @@ void SubstringIndex::sampleBlock(std::string_view text, std::size_t begin, std::
 }
 
 // Of the neighbouring levels whose sizes differ by less than a factor of two, the two smallest
-// together: when many blocks are filed at once they are merged in pairs, not one at a time
+// together: when many blocks are added at once they are merged in pairs, not one at a time
 // into a growing level.
 bool SubstringIndex::startMerge() {
     std::size_t best = 0;
@@ -208,7 +208,7 @@ void SubstringIndex::merge(std::size_t budget) {
     }
 }
 
-// Whether the piece, of at least kSampled characters, starts before filedEnd_ with the sample
+// Whether the piece, of at least kSampled characters, starts before indexedEnd_ with the sample
 // of each of its windows there too.
 bool SubstringIndex::inLevels(std::string_view text, std::string_view piece) const {
     for (std::size_t g = 0; g + 4 <= piece.size(); ++g) {
@@ -262,16 +262,16 @@ bool SubstringIndex::inLevels(std::string_view text, std::string_view piece) con
 }
 
 bool SubstringIndex::contains(std::string_view text, std::string_view piece) const {
-    if (filedEnd_ > 0) {
+    if (indexedEnd_ > 0) {
         if (piece.size() < kSampled) {
             if (shortGrams_.holds(piece)) return true;
         } else if (inLevels(text, piece)) {
             return true;
         }
     }
-    // Occurrences that start in the unfiled tail, or so close before it that the sample looked
-    // up lies in it.
-    const std::size_t from = filedEnd_ > piece.size() ? filedEnd_ - piece.size() : 0;
+    // Occurrences that start in the tail not indexed yet, or so close before it that the sample
+    // looked up lies in it.
+    const std::size_t from = indexedEnd_ > piece.size() ? indexedEnd_ - piece.size() : 0;
     return search(text.substr(from), piece);
 }
 

@@ -39,17 +39,17 @@ namespace quarnel {
 // as often. A level keeps, beside its samples, where each range of keys begins (about one range
 // per sixteen samples), so a key is looked up among a few samples.
 //
-// Filing is lazy and stepped: nothing is built until start(), and then advance() takes in at
+// Indexing is lazy and stepped: nothing is built until start(), and then advance() takes in at
 // most a given number of characters and merges at most kMergeStep samples per call. What is
-// not filed yet (the tail) is searched directly.
+// not indexed yet (the tail) is searched directly.
 //
-// Bounds, in characters. Filing: every character of a run is read a few times (its grams, its
+// Bounds, in characters. Indexing: every character of a run is read a few times (its grams, its
 // window, its key); a sample is sorted once and merged about log2(text / kBlock) times. A piece
 // of m characters: m bitmap looks when m <= 4; otherwise m - 3 bitmap looks, then per level a
 // range look and a binary search among its samples for each of the piece's distinct samples
 // (at most m - kSampled + 1) until a key is missing or shared by at most eight places, and then a
 // comparison of at most m characters for each place under the rarest key; plus a search of the
-// tail, under kBlock characters once filing has caught up, and m characters before it. Space:
+// tail, under kBlock characters once indexing has caught up, and m characters before it. Space:
 // about one sample per two characters of the runs (the density of lowest ranks in windows of
 // three is 2 / 4), 8 bytes each and a quarter byte of ranges, so about 4.1 bytes per text byte;
 // while two levels are merged, their sum again; 2.6 MB of bitmaps.
@@ -63,7 +63,7 @@ public:
     static constexpr std::size_t kKey = 5;  // 67^5 < 2^31
     static constexpr std::size_t kBlock = 2048;
     // Samples merged per call at most: a few milliseconds. Merging is never held back further,
-    // so that the levels stay few whatever the calls file.
+    // so that the levels stay few whatever the calls add.
     static constexpr std::size_t kMergeStep = std::size_t{1} << 20;
 
     // block: characters per new level; smaller in tests, to make many levels of a short text.
@@ -75,16 +75,16 @@ public:
     void clear();
 
     bool started() const { return started_; }
-    // Starts filing: from now on, advance() takes in the text.
+    // Starts indexing: from now on, advance() takes in the text.
     void start() { started_ = true; }
 
-    // Files up to about budget characters of the text's unfiled part, in whole blocks, and takes
-    // a step of merging. The text must only grow between calls (or be cleared together with this
-    // index), and its last run must be whole: an address is appended at once.
+    // Indexes up to about budget characters of the text's tail not indexed yet, in whole blocks,
+    // and takes a step of merging. The text must only grow between calls (or be cleared together
+    // with this index), and its last run must be whole: an address is appended at once.
     void advance(std::string_view text, std::size_t budget);
 
-    // Whether all but an unfiled tail shorter than a block is filed.
-    bool caughtUp(std::size_t textSize) const { return textSize - filedEnd_ < block_; }
+    // Whether all but a tail shorter than a block is indexed.
+    bool caughtUp(std::size_t textSize) const { return textSize - indexedEnd_ < block_; }
 
     // Exactly text.find(piece) != npos for a non-empty piece of address characters.
     bool contains(std::string_view text, std::string_view piece) const;
@@ -120,7 +120,7 @@ private:
         Level into;
     };
 
-    void fileBlock(std::string_view text, std::size_t end);
+    void addBlock(std::string_view text, std::size_t end);
     void sampleBlock(std::string_view text, std::size_t begin, std::size_t end);
     void merge(std::size_t budget);
     bool startMerge();
@@ -128,7 +128,7 @@ private:
 
     std::size_t block_;
     bool started_ = false;
-    std::size_t filedEnd_ = 0;
+    std::size_t indexedEnd_ = 0;
     ShortGrams shortGrams_;
     std::vector<Level> levels_;           // the oldest first
     std::vector<std::uint64_t> scratch_;  // a block's samples, before sorting

@@ -81,24 +81,6 @@ LineReader::Piece LineReader::readPiece() {
     return {std::string_view(block_.get() + start, len_ - start), false};
 }
 
-std::string_view LineReader::readLine() {
-    Piece piece = readPiece();
-    if (piece.endsLine) return piece.text;
-    // A huge line once read should not pin its memory for the rest of the file.
-    if (spanning_.capacity() > 2 * blockSize_) std::string().swap(spanning_);
-    spanning_.assign(piece.text);
-    do {
-        piece = readPiece();
-        spanning_.append(piece.text);
-    } while (!piece.endsLine);
-    return spanning_;
-}
-
-void LineReader::skipLine() {
-    while (!readPiece().endsLine) {
-    }
-}
-
 LineReader::Skipped LineReader::skipLinesWithout(char byte) {
     if (!fill()) return {};
     const char* begin = block_.get() + pos_;

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "scan/read/byte_source.h"
@@ -14,8 +13,7 @@ namespace quarnel {
 // is still a line; an empty source has no line.
 //
 // It reads into one block, reused from pass to pass, and hands lines out as views into it. A
-// line that runs past the block comes in pieces, one per block, so no line is ever held whole
-// unless a caller asks for it whole.
+// line that runs past the block comes in pieces, one per block, so no line is ever held whole.
 class LineReader {
 public:
     static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
@@ -39,12 +37,6 @@ public:
         bool endsLine = true;
     };
     Piece readPiece();
-
-    // The next line whole, assembled from its pieces when it spans blocks; valid until the
-    // next call on this reader.
-    std::string_view readLine();
-    // Steps over the next line.
-    void skipLine();
 
     // Steps over the whole lines ahead in the current block that do not hold byte (none when
     // the next line holds it or runs past the block).
@@ -78,7 +70,6 @@ private:
     // not make each line search for the other all over again.
     std::size_t lfAt_ = kUnknown;
     std::size_t crAt_ = kUnknown;
-    std::string spanning_;  // a line that crosses blocks, assembled for readLine
 };
 
 }  // namespace quarnel

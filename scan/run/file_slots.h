@@ -10,6 +10,10 @@
 
 namespace quarnel {
 
+namespace testing {
+struct FileSlotsAccess;
+}
+
 // The file slots: two numbered holders of one open file each, shared by the whole program.
 // Slot 1 holds the file being scanned, slot 2 the file being counted. In the run, the tests
 // and here, "slot" alone means one of these.
@@ -37,9 +41,10 @@ public:
     void close(int slot);
     bool isOpen(int slot) const;
 
-    void setOpener(SourceOpener opener) { opener_ = std::move(opener); }
-
 private:
+    // Tests set the opener of slots they handed to a run (tests/support/file_slots_access.h).
+    friend struct testing::FileSlotsAccess;
+
     // Index into slots_; ScanFailure 52 for a number that names no slot.
     static std::size_t indexOf(int slot);
 

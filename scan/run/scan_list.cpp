@@ -1,18 +1,9 @@
 #include "scan/run/scan_list.h"
 
 #include "scan/read/scan_failure.h"
+#include "scan/spaces.h"
 
 namespace quarnel {
-namespace {
-
-// Only the space (code 32) is trimmed; tabs and other white space belong to the path.
-std::string_view trimSpaces(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 const std::string& ScanList::entry(std::size_t i) const {
     if (i == 0 || i > entries_.size()) throw ScanFailure(Failure::SubscriptOutOfRange);

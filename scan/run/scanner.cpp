@@ -10,6 +10,7 @@
 #include "scan/read/scan_failure.h"
 #include "scan/recognise/address_recognition.h"
 #include "scan/run/texts.h"
+#include "scan/spaces.h"
 
 namespace quarnel {
 namespace {
@@ -134,8 +135,7 @@ void Scanner::runEntries(std::string_view sepVal) {
 }
 
 bool Scanner::lastEntryBlank() const {
-    const std::string& last = fileNames_.entry(fileNames_.size());
-    return last.find_first_not_of(' ') == std::string::npos;
+    return isBlank(fileNames_.entry(fileNames_.size()));
 }
 
 bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr,

@@ -1,7 +1,7 @@
 // The domain and local-part tries against the plain search of the text, on lists built to
 // reach every way a path grows: leaves that part after a long shared stretch, local parts
 // that are suffixes of others, domains that are prefixes of others, cut domains that begin
-// many domains, and the same address filed twice.
+// many domains, and the same address added twice.
 
 #include "scan/index/address_tries.h"
 
@@ -81,7 +81,7 @@ TEST(AddressTries, ACutDomainAsksEveryDomainItBegins) {
     }
     EXPECT_TRUE(list.contains("ob", "quantum"));
     EXPECT_FALSE(list.contains("fay", "quantum"));
-    // Addresses filed after the trie was made are in it too.
+    // Addresses added after the trie was made are in it too.
     list.add("gus@quantumleap.net");
     list.add("hal@other.net");
     EXPECT_TRUE(list.contains("gus", "quantum"));
@@ -93,7 +93,7 @@ TEST(AddressTries, ACutDomainAsksEveryDomainItBegins) {
     EXPECT_TRUE(list.contains("ann", "quantum"));
 }
 
-TEST(AddressTries, AnAddressFiledTwiceOrInsideAnotherChangesNothing) {
+TEST(AddressTries, AnAddressAddedTwiceOrInsideAnotherChangesNothing) {
     TriedList list;
     for (const char* address : {"a.b@x.y", "a.b@x.y", "b@x.y", "xa.b@x.y", "a.b@x"}) {
         list.add(address);
@@ -104,7 +104,7 @@ TEST(AddressTries, AnAddressFiledTwiceOrInsideAnotherChangesNothing) {
     EXPECT_FALSE(list.contains("xa.b", "x.y."));
 }
 
-TEST(AddressTries, AQuestionAskedBeforeAClearDoesNotSteerTheNextFiling) {
+TEST(AddressTries, AQuestionAskedBeforeAClearDoesNotSteerTheNextAdd) {
     TriedList list;
     for (const char* address : {"ab@x.y", "cb@x.y", "db@x.z", "eb@q"}) list.add(address);
     EXPECT_FALSE(list.contains("fb", "x.y"));

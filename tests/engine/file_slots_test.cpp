@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "scan/read/scan_failure.h"
+#include "tests/support/file_slots_access.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/platform_paths.h"
+#include "tests/support/whole_lines.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -27,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using quarnel::FileSlots;
 using quarnel::ScanFailure;
+using quarnel::testing::FileSlotsAccess;
+using quarnel::testing::readLine;
+using quarnel::testing::skipLine;
 
 // A fresh folder per test holding one small file, "two.txt".
 class FileSlotsTest : public FolderTest {
@@ -51,7 +56,7 @@ protected:
 std::vector<std::string> readAll(FileSlots& slots, int slot) {
     std::vector<std::string> lines;
     const auto reader = slots.reader(slot);
-    while (!reader->atEnd()) lines.emplace_back(reader->readLine());
+    while (!reader->atEnd()) lines.emplace_back(readLine(*reader));
     return lines;
 }
 
@@ -183,10 +188,10 @@ TEST_F(FileSlotsTest, AReaderOutlivesTheCloseOfItsSlot) {
     FileSlots slots;
     slots.open(FileSlots::kScanSlot, pathOf("two.txt"));
     const auto reader = slots.reader(FileSlots::kScanSlot);
-    const std::string_view first = reader->readLine();
+    const std::string first = readLine(*reader);
     slots.close(FileSlots::kScanSlot);
     EXPECT_EQ(first, "first");
-    EXPECT_EQ(reader->readLine(), "second");
+    EXPECT_EQ(readLine(*reader), "second");
     EXPECT_THROW((void)slots.reader(FileSlots::kScanSlot), ScanFailure);
 }
 
@@ -197,15 +202,16 @@ TEST_F(FileSlotsTest, CallsBackAfterEveryBlockRead) {
     int blocks = 0;
     slots.open(FileSlots::kCountSlot, pathOf("big.txt"), [&] { ++blocks; });
     const auto reader = slots.reader(FileSlots::kCountSlot);
-    while (!reader->atEnd()) reader->skipLine();
+    while (!reader->atEnd()) skipLine(*reader);
     EXPECT_EQ(blocks, 4);
 }
 
 TEST_F(FileSlotsTest, OpensThroughTheOpenerItIsGiven) {
     FileSlots slots;
-    slots.setOpener([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
-        throw ScanFailure(quarnel::Failure::PermissionDenied);
-    });
+    FileSlotsAccess::setOpener(slots,
+                               [](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
+                                   throw ScanFailure(quarnel::Failure::PermissionDenied);
+                               });
     try {
         slots.open(FileSlots::kScanSlot, pathOf("two.txt"));
         FAIL() << "the opener was not used";

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "tests/support/memory_source.h"
+#include "tests/support/whole_lines.h"
 
 namespace {
 
 using quarnel::LineReader;
 using quarnel::testing::MemorySource;
+using quarnel::testing::readLine;
+using quarnel::testing::skipLine;
 
 struct SplitCase {
     std::string name;
@@ -63,7 +66,7 @@ protected:
 
 std::vector<std::string> readAll(LineReader& reader) {
     std::vector<std::string> lines;
-    while (!reader.atEnd()) lines.emplace_back(reader.readLine());
+    while (!reader.atEnd()) lines.emplace_back(readLine(reader));
     return lines;
 }
 
@@ -105,7 +108,7 @@ TEST_P(LineSplitting, ReadsEachLineInPiecesOfAtMostABlock) {
 TEST_P(LineSplitting, CountsTheLinesLeftAfterAnyNumberRead) {
     for (std::size_t read = 0; read <= expected().size(); ++read) {
         LineReader reader = makeReader();
-        for (std::size_t k = 0; k < read; ++k) reader.readLine();
+        for (std::size_t k = 0; k < read; ++k) readLine(reader);
         EXPECT_EQ(reader.countLines(), expected().size() - read) << read << " read first";
         EXPECT_TRUE(reader.atEnd());
     }
@@ -116,7 +119,7 @@ TEST_P(LineSplitting, CountsTheLinesLeftAfterAnyNumberRead) {
 TEST_P(LineSplitting, SkipsAsManyLinesAsItReads) {
     LineReader reader = makeReader();
     std::size_t count = 0;
-    for (; !reader.atEnd(); ++count) reader.skipLine();
+    for (; !reader.atEnd(); ++count) skipLine(reader);
     EXPECT_EQ(count, expected().size());
 }
 
@@ -127,10 +130,10 @@ TEST_P(LineSplitting, ReadsTheRightLinesBetweenSkips) {
         std::vector<std::string> wanted;
         for (std::size_t i = 0; !reader.atEnd(); ++i) {
             if (i % (skipRun + 1) < skipRun) {
-                reader.skipLine();
+                skipLine(reader);
                 continue;
             }
-            read.emplace_back(reader.readLine());
+            read.emplace_back(readLine(reader));
             if (i < expected().size()) wanted.push_back(expected()[i]);
         }
         EXPECT_EQ(read, wanted) << "skipping " << skipRun << " between reads";
@@ -150,7 +153,7 @@ TEST_P(LineSplitting, SkipsOnlyLinesWithoutAtAndReadsTheRest) {
         }
         if (skipped.lines > 0 || reader.atEnd()) continue;
         ASSERT_LT(index, expected().size());
-        EXPECT_EQ(std::string(reader.readLine()), expected()[index]) << "line " << index;
+        EXPECT_EQ(readLine(reader), expected()[index]) << "line " << index;
         ++index;
     }
     EXPECT_EQ(index, expected().size());
@@ -164,13 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, LineSplitting,
                                     std::to_string(std::get<1>(info.param));
                          });
 
-TEST(LineReader, LineViewStaysValidUntilTheNextCall) {
+TEST(LineReader, ALineAcrossBlocksComesWholeAndTheLineAfterItToo) {
     // The first line spans blocks and is assembled; the second lies inside one block.
     LineReader reader(std::make_unique<MemorySource>("abcdefgh\nij\n"), 4);
-    const std::string_view first = reader.readLine();
-    EXPECT_EQ(std::string(first), "abcdefgh");
-    const std::string_view second = reader.readLine();
-    EXPECT_EQ(std::string(second), "ij");
+    const std::string first = readLine(reader);
+    EXPECT_EQ(first, "abcdefgh");
+    const std::string second = readLine(reader);
+    EXPECT_EQ(second, "ij");
     EXPECT_TRUE(reader.atEnd());
 }
 

@@ -15,6 +15,7 @@
 #include "scan/run/file_slots.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/platform_paths.h"
+#include "tests/support/whole_lines.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using quarnel::FileSlots;
 using quarnel::ScanFailure;
+using quarnel::testing::skipLine;
 
 using Pieces = std::vector<std::pair<std::uint64_t, std::string>>;
 
@@ -61,7 +63,7 @@ int openAndReadFailure(const std::string& path) {
     try {
         slots.open(FileSlots::kScanSlot, path);
         const auto reader = slots.reader(FileSlots::kScanSlot);
-        while (!reader->atEnd()) reader->skipLine();
+        while (!reader->atEnd()) skipLine(*reader);
     } catch (const ScanFailure& failure) {
         return failure.number();
     }

@@ -13,6 +13,7 @@
 
 #include "scan/read/scan_failure.h"
 #include "tests/support/case_names.h"
+#include "tests/support/file_slots_access.h"
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/own_temp_path.h"
@@ -26,6 +27,7 @@ using quarnel::Failure;
 using quarnel::FileSlots;
 using quarnel::ScanFailure;
 using quarnel::Scanner;
+using quarnel::testing::FileSlotsAccess;
 using quarnel::testing::MemorySource;
 using Calls = std::vector<std::string>;
 
@@ -99,7 +101,7 @@ protected:
 
     // Opens the files named, and notes each name in opened.
     void useRealFiles() {
-        slots.setOpener([this](const std::string& path) {
+        FileSlotsAccess::setOpener(slots, [this](const std::string& path) {
             opened.push_back(path);
             return quarnel::openFileSource(path);
         });
@@ -273,7 +275,7 @@ using FaultWhileReading = ScannerCases<FaultCase>;
 
 TEST_P(FaultWhileReading, GoesThroughTheFailurePath) {
     int opens = 0;
-    slots.setOpener([&](const std::string&) {
+    FileSlotsAccess::setOpener(slots, [&](const std::string&) {
         std::function<void()> fault = [] {};
         if (++opens == GetParam().faultyOpen) fault = GetParam().fault;
         // The second line is cut by the fault.
@@ -301,19 +303,21 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<FaultCase>);
 
 TEST_F(ScannerTest, PermissionDeniedAtOpening) {
-    slots.setOpener([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
-        throw ScanFailure(Failure::PermissionDenied);
-    });
+    FileSlotsAccess::setOpener(slots,
+                               [](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
+                                   throw ScanFailure(Failure::PermissionDenied);
+                               });
     clickWith(fixture("one.txt"));
     EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls("Permission denied70"));
 }
 
 TEST_F(ScannerTest, RunAfterAFailedCountingPassStartsNormally) {
-    slots.setOpener([](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
-        if (path != "faulty.txt") return quarnel::openFileSource(path);
-        return std::make_unique<MemorySource>("a\n", SIZE_MAX,
-                                              [] { throw ScanFailure(Failure::DeviceIoError); });
-    });
+    FileSlotsAccess::setOpener(
+        slots, [](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+            if (path != "faulty.txt") return quarnel::openFileSource(path);
+            return std::make_unique<MemorySource>(
+                "a\n", SIZE_MAX, [] { throw ScanFailure(Failure::DeviceIoError); });
+        });
     clickWith("faulty.txt");
     ASSERT_EQ(surface.status, "Done ");
 
@@ -544,7 +548,7 @@ TEST_F(ScannerTest, StopEndsTheReadingOfTheFile) {
     int opens = 0;
     int scanReads = 0;
     int countReads = 0;
-    slots.setOpener([&](const std::string&) {
+    FileSlotsAccess::setOpener(slots, [&](const std::string&) {
         return std::make_unique<CountingSource>(lines, ++opens == 1 ? countReads : scanReads);
     });
     surface.onPump(1, [this] { click(); });

@@ -29,7 +29,7 @@ TEST(SubstringIndex, FindsPiecesInItsLevelsAcrossBlockBordersAndInTheTail) {
 }
 
 // Texts of few letters, so that keys are shared by many places, grown an address at a time
-// and filed in uneven steps, asked pieces cut from them (short, long, across block borders)
+// and indexed in uneven steps, asked pieces cut from them (short, long, across block borders)
 // and changed copies of those.
 TEST(SubstringIndex, AnswersAsThePlainSearchWhileTheTextGrowsAndItsLevelsMerge) {
     std::mt19937_64 rng(11);

@@ -10,6 +10,7 @@
 #include "scan/read/scan_failure.h"
 #include "scan/run/file_slots.h"
 #include "scan/run/scanner.h"
+#include "tests/support/file_slots_access.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/recording_surface.h"
 
@@ -48,7 +49,7 @@ inline ReadingOutcome runReading(Scanner::Reading reading, const ReadingCase& c)
     FileSlots slots;
     Scanner scanner(surface, slots, reading);
     int opens = 0;
-    slots.setOpener([&](const std::string& path) {
+    FileSlotsAccess::setOpener(slots, [&](const std::string& path) {
         std::function<void()> atEnd;
         if (++opens == 2 && c.event == Event::ReadFailure) {
             atEnd = [] { throw ScanFailure(Failure::DeviceIoError); };

@@ -12,6 +12,7 @@
 
 #include "scan/read/scan_failure.h"
 #include "scan/run/file_slots.h"
+#include "tests/support/file_slots_access.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/window/copied_results.h"
 #include "tests/support/window/window_fixture.h"
@@ -50,8 +51,10 @@ QString summary(int files, int mails) {
 // every file, so "no access" and running out of memory are the opener's answers.
 class ProgramOpener {
 public:
-    explicit ProgramOpener(SourceOpener opener) { FileSlots::program().setOpener(opener); }
-    ~ProgramOpener() { FileSlots::program().setOpener(openFileSource); }
+    explicit ProgramOpener(SourceOpener opener) {
+        FileSlotsAccess::setOpener(FileSlots::program(), opener);
+    }
+    ~ProgramOpener() { FileSlotsAccess::setOpener(FileSlots::program(), openFileSource); }
     ProgramOpener(const ProgramOpener&) = delete;
     ProgramOpener& operator=(const ProgramOpener&) = delete;
 };

@@ -1,10 +1,10 @@
 #include "window/results_box/results_box.h"
 
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTextBlock>
 #include <algorithm>
 
+#include "scan/spaces.h"
 #include "window/clipboard_text.h"
 #include "window/results_box/results_box_accessible.h"
 
@@ -21,7 +21,11 @@ constexpr qint64 kSliceMs = 10;
 
 }  // namespace
 
-ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent) {
+ResultsBox::ResultsBox(QWidget* parent)
+    : QPlainTextEdit(parent),
+      feeder_(
+          kSliceMs, [this] { feedBatch(); }, [this] { return isFilled(); },
+          [this] { emit filled(); }) {
     installResultsBoxAccessibility();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -34,9 +38,6 @@ ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-
-    feeder_.setInterval(0);
-    connect(&feeder_, &QTimer::timeout, this, &ResultsBox::feedSlice);
 }
 
 void ResultsBox::setResults(std::string_view text) {
@@ -69,7 +70,8 @@ QString ResultsBox::text(qsizetype from, qsizetype to) const {
 }
 
 bool ResultsBox::isBlank() const {
-    return std::all_of(text_.begin(), text_.end(), [](char c) { return c == ' '; });
+    return quarnel::isBlank(
+        std::string_view(text_.constData(), static_cast<std::size_t>(text_.size())));
 }
 
 std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype to) const {
@@ -79,17 +81,6 @@ std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype t
     if (!data->isCopied())
         connect(this, &ResultsBox::releasingText, data.get(), &ClipboardText::completeCopy);
     return data;
-}
-
-void ResultsBox::feedSlice() {
-    QElapsedTimer slice;
-    slice.start();
-    do {
-        feedBatch();
-    } while (!isFilled() && slice.elapsed() < kSliceMs);
-    if (!isFilled()) return;
-    feeder_.stop();
-    emit filled();
 }
 
 void ResultsBox::feedBatch() {

@@ -3,11 +3,11 @@
 #include <QByteArrayView>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <memory>
 #include <string_view>
 
 #include "window/results_box/results_blocks.h"
+#include "window/sliced_work.h"
 
 namespace quarnel {
 
@@ -66,14 +66,13 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    void feedSlice();
     void feedBatch();
 
     QByteArrayView text_;
     qsizetype fed_ = 0;        // how much of text_ the document holds
     qsizetype openBlock_ = 0;  // characters in the document's last block, still open
     ResultsBlocks blocks_;
-    QTimer feeder_;
+    SlicedWork feeder_;
 };
 
 }  // namespace quarnel

@@ -10,17 +10,17 @@
 
 namespace quarnel {
 
-// A hash table of 8-byte cells, each filed under a 40-bit key with a 32-bit value and a 1-bit
-// tag. Keys may repeat: a user that files a key twice walks all its cells with anyOf.
+// A hash table of 8-byte cells, each stored under a 40-bit key with a 32-bit value and a 1-bit
+// tag. Keys may repeat: a user that inserts a key twice walks all its cells with anyOf.
 //
 // A cell does not hold its key, only part of its hash: the hash is a one-to-one mix of the 40
-// bits, whose top 10 bits choose the shard and whose other 30 are kept in the cell, so the
-// two together give back the key, and equal kept bits in one shard mean equal keys.
+// bits, whose top 10 bits choose the shard and whose other 30 are the cell's fingerprint, so
+// the two together give back the key, and equal fingerprints in one shard mean equal keys.
 //
 // It never stops for long: the table is 1024 shards, each an open-addressing table of its
 // own that grows by half when it is three-quarters full, so a growth step moves one shard,
 // about a thousandth of the whole.
-class EdgeTable {
+class CellTable {
 public:
     static constexpr int kKeyBits = 40;
     static constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << kKeyBits) - 1;
@@ -38,23 +38,23 @@ public:
         }
 
     private:
-        friend class EdgeTable;
-        static constexpr int kKeptShift = 32;
+        friend class CellTable;
+        static constexpr int kFingerprintShift = 32;
         static constexpr int kTagShift = 62;
         static constexpr std::uint64_t kFilled = std::uint64_t{1} << 63;
 
         bool empty() const { return bits_ == 0; }
-        std::uint32_t kept() const {
-            return static_cast<std::uint32_t>(bits_ >> kKeptShift) & kKeptMask;
+        std::uint32_t fingerprint() const {
+            return static_cast<std::uint32_t>(bits_ >> kFingerprintShift) & kFingerprintMask;
         }
 
         std::uint64_t bits_ = 0;
     };
     static_assert(sizeof(Cell) == 8);
 
-    EdgeTable() = default;
+    CellTable() = default;
 
-    // Cheap when nothing was filed: an empty table is cleared for every short input.
+    // Cheap when nothing was inserted: an empty table is cleared for every short input.
     void clear() {
         if (grownShards_ == 0) return;
         for (Shard& shard : shards_) shard = Shard{};
@@ -69,29 +69,30 @@ public:
         return total * sizeof(Cell);
     }
 
-    // The first cell filed under key (at most kKeyBits bits), or null.
+    // The first cell stored under key (at most kKeyBits bits), or null.
     Cell* find(std::uint64_t key) {
         return findIf(key, [](const Cell&) { return true; });
     }
-    const Cell* find(std::uint64_t key) const { return const_cast<EdgeTable*>(this)->find(key); }
+    const Cell* find(std::uint64_t key) const { return const_cast<CellTable*>(this)->find(key); }
 
-    // Calls take(cell) for every cell filed under key until it answers true.
+    // Calls take(cell) for every cell stored under key until it answers true.
     template <class Take>
     bool anyOf(std::uint64_t key, Take&& take) const {
-        return const_cast<EdgeTable*>(this)->findIf(key, take) != nullptr;
+        return const_cast<CellTable*>(this)->findIf(key, take) != nullptr;
     }
 
-    // The first cell filed under key for which test(cell) answers true, or null.
+    // The first cell stored under key for which test(cell) answers true, or null.
     template <class Test>
     Cell* findIf(std::uint64_t key, Test&& test) {
         const std::uint64_t hash = mix(key);
-        Shard& shard = shards_[hash >> kKeptBits];
+        Shard& shard = shards_[hash >> kFingerprintBits];
         if (shard.capacity == 0) return nullptr;
-        const auto kept = static_cast<std::uint32_t>(hash & kKeptMask);
-        for (std::size_t i = shard.home(kept);; i = shard.next(i)) {
+        const auto fingerprint = static_cast<std::uint32_t>(hash & kFingerprintMask);
+        for (std::size_t i = shard.home(fingerprint);; i = shard.next(i)) {
             Cell& cell = shard.cells[i];
             if (cell.empty()) return nullptr;
-            if (cell.kept() == kept && test(static_cast<const Cell&>(cell))) return &cell;
+            if (cell.fingerprint() == fingerprint && test(static_cast<const Cell&>(cell)))
+                return &cell;
         }
     }
 
@@ -99,32 +100,32 @@ public:
     // together rather than one after another.
     void prefetch(std::uint64_t key) const {
         const std::uint64_t hash = mix(key);
-        const Shard& shard = shards_[hash >> kKeptBits];
+        const Shard& shard = shards_[hash >> kFingerprintBits];
         if (shard.capacity != 0) {
             quarnel::prefetch(
-                &shard.cells[shard.home(static_cast<std::uint32_t>(hash & kKeptMask))]);
+                &shard.cells[shard.home(static_cast<std::uint32_t>(hash & kFingerprintMask))]);
         }
     }
 
-    // Files a new cell. Cells filed earlier keep their places until their shard grows, so a
+    // Stores a new cell. Cells stored earlier keep their places until their shard grows, so a
     // pointer from find stays good only until the next insert.
     void insert(std::uint64_t key, std::uint32_t value, std::uint32_t tag) {
         const std::uint64_t hash = mix(key);
-        Shard& shard = shards_[hash >> kKeptBits];
+        Shard& shard = shards_[hash >> kFingerprintBits];
         if ((shard.used + 1) * 4 > shard.capacity * 3) {
             if (shard.capacity == 0) ++grownShards_;
             shard.grow();
         }
         Cell cell;
-        cell.bits_ = Cell::kFilled | ((hash & kKeptMask) << Cell::kKeptShift) | value;
+        cell.bits_ = Cell::kFilled | ((hash & kFingerprintMask) << Cell::kFingerprintShift) | value;
         cell.setTag(tag);
         shard.place(cell);
     }
 
 private:
     static constexpr int kShardBits = 10;
-    static constexpr int kKeptBits = kKeyBits - kShardBits;
-    static constexpr std::uint32_t kKeptMask = (std::uint32_t{1} << kKeptBits) - 1;
+    static constexpr int kFingerprintBits = kKeyBits - kShardBits;
+    static constexpr std::uint32_t kFingerprintMask = (std::uint32_t{1} << kFingerprintBits) - 1;
     static constexpr std::size_t kFirstShardSize = 16;
 
     static_assert(kKeyBits == 40, "hashing::mix40 is one to one on the key's bits");
@@ -135,12 +136,13 @@ private:
         std::size_t capacity = 0;
         std::size_t used = 0;
 
-        std::size_t home(std::uint32_t kept) const {
-            return static_cast<std::size_t>((std::uint64_t{kept} * capacity) >> kKeptBits);
+        std::size_t home(std::uint32_t fingerprint) const {
+            return static_cast<std::size_t>((std::uint64_t{fingerprint} * capacity) >>
+                                            kFingerprintBits);
         }
         std::size_t next(std::size_t i) const { return i + 1 == capacity ? 0 : i + 1; }
         void place(const Cell& cell) {
-            std::size_t i = home(cell.kept());
+            std::size_t i = home(cell.fingerprint());
             while (!cells[i].empty()) i = next(i);
             cells[i] = cell;
             ++used;
