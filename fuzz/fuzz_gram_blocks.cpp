@@ -21,7 +21,7 @@
 
 namespace {
 
-void check(const quarnel::GramBlocks& blocks, std::string_view text, std::string_view piece) {
+void check(quarnel::GramBlocks& blocks, std::string_view text, std::string_view piece) {
     // The index is asked only pieces of address characters.
     if (piece.empty() || !std::all_of(piece.begin(), piece.end(), quarnel::isAddressChar)) {
         return;

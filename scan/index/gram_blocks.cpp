@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <new>
 
 #include "scan/index/hashing.h"
+#include "scan/index/text_search.h"
 
 namespace quarnel {
 namespace {
@@ -32,23 +32,15 @@ std::array<std::uint32_t, 2> filterBitsOf(std::uint64_t gram, int filterBitsLog)
             static_cast<std::uint32_t>((h >> 16) & mask)};
 }
 
-// Long texts are searched with skips: a piece rarely starts at every other byte.
-bool search(std::string_view text, std::string_view piece) {
-    if (piece.size() > text.size()) return false;
-    if (text.size() < 4096 || piece.size() < 3) return text.find(piece) != std::string_view::npos;
-    const std::boyer_moore_horspool_searcher searcher(piece.begin(), piece.end());
-    return std::search(text.begin(), text.end(), searcher) != text.end();
-}
-
 }  // namespace
 
 GramBlocks::GramBlocks(std::size_t smallestBlock, std::size_t largestBlock, std::size_t overlap)
     : smallestBlock_(smallestBlock), largestBlock_(largestBlock), overlap_(overlap) {}
 GramBlocks::~GramBlocks() = default;
 
-bool GramBlocks::found(std::string_view text, std::string_view piece) const {
+bool GramBlocks::found(std::string_view text, std::string_view piece) {
     searchedBytes_ += text.size();
-    return search(text, piece);
+    return textHolds(text, piece);
 }
 
 void GramBlocks::clear() {
@@ -107,13 +99,12 @@ void GramBlocks::addBlock(std::string_view text, std::size_t bytes) {
     blocks_.push_back({begin, begin + bytes, filterBitsLog, std::move(filter)});
 }
 
-bool GramBlocks::searchFrom(std::string_view text, std::size_t begin,
-                            std::string_view piece) const {
+bool GramBlocks::searchFrom(std::string_view text, std::size_t begin, std::string_view piece) {
     return begin < text.size() && found(text.substr(begin), piece);
 }
 
 // Whether a piece of 5 to overlap_ characters starts in an indexed block.
-bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
+bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) {
     const std::size_t grams = piece.size() - 3;
     std::vector<std::uint64_t> numbers(grams);
     for (std::size_t g = 0; g < grams; ++g) {
@@ -132,7 +123,7 @@ bool GramBlocks::inBlocks(std::string_view text, std::string_view piece) const {
     return false;
 }
 
-bool GramBlocks::contains(std::string_view text, std::string_view piece) const {
+bool GramBlocks::contains(std::string_view text, std::string_view piece) {
     if (piece.size() > overlap_ || blocks_.empty()) return found(text, piece);
     if (piece.size() <= 4) {
         if (shortGrams_.holds(piece)) return true;

@@ -58,8 +58,9 @@ public:
     // cleared together with this index).
     void advance(std::string_view text, std::size_t budget);
 
-    // Exactly text.find(piece) != npos for a non-empty piece of address characters.
-    bool contains(std::string_view text, std::string_view piece) const;
+    // Exactly text.find(piece) != npos for a non-empty piece of address characters. Not const:
+    // it counts the bytes it searched.
+    bool contains(std::string_view text, std::string_view piece);
 
     // Bytes of text searched so far by contains(): what pieces have cost beyond the filters.
     std::uint64_t searchedBytes() const { return searchedBytes_; }
@@ -79,16 +80,16 @@ private:
 
     std::size_t nextBlockBytes() const;
     void addBlock(std::string_view text, std::size_t bytes);
-    bool searchFrom(std::string_view text, std::size_t begin, std::string_view piece) const;
-    bool found(std::string_view text, std::string_view piece) const;
-    bool inBlocks(std::string_view text, std::string_view piece) const;
+    bool searchFrom(std::string_view text, std::size_t begin, std::string_view piece);
+    bool found(std::string_view text, std::string_view piece);
+    bool inBlocks(std::string_view text, std::string_view piece);
 
     std::size_t smallestBlock_;
     std::size_t largestBlock_;
     std::size_t overlap_;
     bool started_ = false;
     std::size_t filterBytes_ = 0;
-    mutable std::uint64_t searchedBytes_ = 0;
+    std::uint64_t searchedBytes_ = 0;
     ShortGrams shortGrams_;
     std::vector<Block> blocks_;
 };

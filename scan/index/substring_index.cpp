@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <new>
 
 #include "scan/address_chars.h"
 #include "scan/index/address_runs.h"
 #include "scan/index/hashing.h"
+#include "scan/index/text_search.h"
 
 namespace quarnel {
 namespace {
@@ -49,14 +49,6 @@ constexpr std::uint64_t kPlaceMask = 0xFFFFFFFFu;
 
 constexpr int kKeyBits = 31;  // 67^5 < 2^31
 static_assert(std::uint64_t{67} * 67 * 67 * 67 * 67 < (std::uint64_t{1} << kKeyBits));
-
-// Long texts are searched with skips: a piece rarely starts at every other byte.
-bool search(std::string_view text, std::string_view piece) {
-    if (piece.size() > text.size()) return false;
-    if (text.size() < 4096 || piece.size() < 3) return text.find(piece) != std::string_view::npos;
-    const std::boyer_moore_horspool_searcher searcher(piece.begin(), piece.end());
-    return std::search(text.begin(), text.end(), searcher) != text.end();
-}
 
 }  // namespace
 
@@ -272,7 +264,7 @@ bool SubstringIndex::contains(std::string_view text, std::string_view piece) con
     // Occurrences that start in the tail not indexed yet, or so close before it that the sample
     // looked up lies in it.
     const std::size_t from = indexedEnd_ > piece.size() ? indexedEnd_ - piece.size() : 0;
-    return search(text.substr(from), piece);
+    return textHolds(text.substr(from), piece);
 }
 
 }  // namespace quarnel
