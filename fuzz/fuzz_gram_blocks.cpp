@@ -1,41 +1,15 @@
 // The index of pieces of address characters against a plain search, with blocks of a few bytes so
 // that every path (block filters, borders, overlap, tail, pieces longer than the overlap) is met.
 //
-// Input: byte 0 picks the block sizes and the overlap; then a text of runs parted by ',' is
-// grown a line at a time ('\n' ends a line), and after each line the index takes in a budget
-// drawn from the line; after the last line, and after a line that took the text half as far
-// again as (and at least 64 bytes past) the last asking, it is asked every piece of address
-// characters cut from the text near its end, and the same pieces with one character
-// changed. The text may hold any byte.
+// Input: byte 0 picks the block sizes and the overlap; the rest grows the text and asks pieces
+// as piece_index_drive.h says.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
-#include "scan/address_chars.h"
+#include "fuzz/piece_index_drive.h"
 #include "scan/index/gram_blocks.h"
-
-namespace {
-
-void check(quarnel::GramBlocks& blocks, std::string_view text, std::string_view piece) {
-    // The index is asked only pieces of address characters.
-    if (piece.empty() || !std::all_of(piece.begin(), piece.end(), quarnel::isAddressChar)) {
-        return;
-    }
-    const bool plain = text.find(piece) != std::string_view::npos;
-    if (blocks.contains(text, piece) != plain) {
-        std::fprintf(stderr, "MISMATCH: [%.*s] in [%.*s]: plain %d\n",
-                     static_cast<int>(piece.size()), piece.data(), static_cast<int>(text.size()),
-                     text.data(), plain);
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > 4096) return 0;
@@ -44,39 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t overlap = 4 + ((data[0] >> 4) & 15);
     quarnel::GramBlocks blocks(smallest, largest, overlap);
     blocks.start();
-    std::string text;
-    std::string changed;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::size_t pos = 0;
-    std::size_t asked = 0;  // the text's size when pieces were last asked
-    while (pos < input.size()) {
-        std::size_t end = input.find('\n', pos);
-        if (end == std::string_view::npos) end = input.size();
-        const std::string_view line = input.substr(pos, end - pos);
-        pos = end + 1;
-        if (!text.empty()) text += ',';
-        for (const char c : line) text += (c == '\r' || c == '\n') ? ',' : c;
-        blocks.advance(text, line.empty() ? 0 : static_cast<unsigned char>(line[0]) * 4);
-        // Asked after the last line, and after any line that took the text half as far again
-        // as (and at least 64 bytes past) where the last asking was: a run of short lines is
-        // not asked about the same tail again and again, and a long text is asked a few times.
-        if (pos < input.size() && text.size() < asked + std::max<std::size_t>(64, asked / 2)) {
-            continue;
-        }
-        asked = text.size();
-        const std::size_t from = text.size() > 12 ? text.size() - 12 : 0;
-        for (std::size_t begin = from; begin < text.size(); ++begin) {
-            // Lengths past the text's end all give the same piece: it is asked once.
-            for (const std::size_t length : {std::size_t{1}, std::size_t{4}, std::size_t{5},
-                                             overlap, overlap + 1, std::size_t{40}}) {
-                const std::string_view piece = std::string_view(text).substr(begin, length);
-                check(blocks, text, piece);
-                changed.assign(piece);
-                changed[piece.size() / 2] = piece[piece.size() / 2] == 'a' ? 'b' : 'a';
-                check(blocks, text, changed);
-                if (piece.size() < length) break;
-            }
-        }
-    }
+    quarnel::fuzzing::drivePieceIndex(blocks, input, {1, 4, 5, overlap, overlap + 1, 40});
     return 0;
 }
