@@ -274,5 +274,8 @@ int main(int argc, char** argv) {
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }
-    return desktop.messages().isEmpty() && found.hasMatch() ? 0 : 1;
+    // A file without addresses answers the copy with its one "No results" box, as it must.
+    const bool onlyNoResultsBox = results.empty() && desktop.messages().size() == 1 &&
+                                  desktop.messages().front().startsWith(u"No results");
+    return (desktop.messages().isEmpty() || onlyNoResultsBox) && found.hasMatch() ? 0 : 1;
 }
