@@ -60,7 +60,9 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     const std::size_t begin = text_.size();
     text_.append(address);
     indexRange(begin, text_.size());
-    advancePieces();
+    // Once the text is past what the indexes describe, only the plain search answers: growing
+    // them further would cost memory and time for nothing.
+    if (indexUsable_) advancePieces();
 }
 
 // The steps the indexes of pieces without "@" take with every call, once begun.
