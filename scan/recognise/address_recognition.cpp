@@ -26,15 +26,8 @@ LineScan::LineScan(std::string_view sepVal, ResultsText& foundMails, std::int64_
                    ScanHooks& hooks)
     : sepVal_(sepVal), foundMails_(foundMails), mailCtr_(mailCtr), hooks_(hooks) {}
 
-// No yield from here to candDone, so the duplicate test and the append see one results text.
 void LineScan::candidate(std::string_view candidate) {
-    const std::string_view address = extractMailVal(candidate, foundMails_);
-    if (!address.empty()) {
-        ++mailCtr_;
-        foundMails_.add(address, sepVal_);
-    }
-    hooks_.candDone(mailCtr_);
-    hooks_.pumpEvents(1);
+    acceptCandidate(extractMailVal(candidate, foundMails_), sepVal_, foundMails_, mailCtr_, hooks_);
 }
 
 std::string_view cutAtLastDot(std::string_view candidate) {
@@ -61,6 +54,16 @@ std::string_view extractMailVal(std::string_view getPreVal, ResultsText& foundMa
 
 bool chkDupl(std::string_view getMail, ResultsText& foundMails) {
     return foundMails.contains(getMail);
+}
+
+void acceptCandidate(std::string_view address, std::string_view sepVal, ResultsText& foundMails,
+                     std::int64_t& mailCtr, ScanHooks& hooks) {
+    if (!address.empty()) {
+        ++mailCtr;
+        foundMails.add(address, sepVal);
+    }
+    hooks.candDone(mailCtr);
+    hooks.pumpEvents(1);
 }
 
 }  // namespace quarnel

@@ -60,4 +60,11 @@ std::string_view extractMailVal(std::string_view getPreVal, ResultsText& foundMa
 // True when getMail occurs anywhere in the results text.
 bool chkDupl(std::string_view getMail, ResultsText& foundMails);
 
+// The end of every candidate, wherever it was walked: an accepted address (empty: none) is
+// counted and added after sepVal, then the hooks hear that the candidate is done. Called
+// straight after the duplicate test, with no yield between, so the test and the append see
+// one results text.
+void acceptCandidate(std::string_view address, std::string_view sepVal, ResultsText& foundMails,
+                     std::int64_t& mailCtr, ScanHooks& hooks);
+
 }  // namespace quarnel

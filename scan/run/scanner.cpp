@@ -161,18 +161,21 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
     return stopped;
 }
 
+// The window is served between lines too, so a stop can be given there; it ends the run after
+// this file just as one seen by scanLine does, the file's end included. It comes before the
+// slot check: a nested start that fails closes slot 1 and leaves the word at "stop", and the
+// run then ends at the next turn the usual way.
+bool Scanner::stopAtTurn(const LineReader* reader, ScanHooks& hooks) {
+    if (hooks.chkStop()) return true;
+    if (!slots_.holds(FileSlots::kScanSlot, reader)) throw ScanFailure(Failure::BadFileName);
+    return false;
+}
+
 bool Scanner::scanLines(const std::shared_ptr<LineReader>& reader, std::string_view sepVal,
                         std::int64_t& mailCtr, ScanHooks& hooks) {
     std::int64_t lineCtr = 0;
     for (;;) {
-        // The window is served between lines too, so a stop can be given there; it ends the
-        // run after this file just as one seen by scanLine does, the file's end included. It
-        // comes before the slot check: a nested start that fails closes slot 1 and leaves the
-        // word at "stop", and the run then ends here the usual way.
-        if (hooks.chkStop()) return true;
-        if (!slots_.holds(FileSlots::kScanSlot, reader.get())) {
-            throw ScanFailure(Failure::BadFileName);
-        }
+        if (stopAtTurn(reader.get(), hooks)) return true;
         if (reader->atEnd()) return false;
         // A line without "@" gives the per-line scan nothing to do but its stop test, whose
         // answer cannot change between lines that are not offered to the window: such lines
@@ -195,20 +198,11 @@ bool Scanner::scanLines(const std::shared_ptr<LineReader>& reader, std::string_v
 bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
                           std::int64_t& mailCtr, ScanHooks& hooks) {
     std::int64_t lineCtr = 0;
-    // The turn of the loop; true when it sees a stop.
-    const auto top = [&] {
-        if (hooks.chkStop()) return true;
-        if (!slots_.holds(FileSlots::kScanSlot, reader)) throw ScanFailure(Failure::BadFileName);
-        return false;
-    };
-    // No yield from the duplicate test to candDone, as in LineScan.
+    const auto top = [&] { return stopAtTurn(reader, hooks); };
     const auto judge = [&](const std::string_view* address) {
-        if (address != nullptr && !chkDupl(*address, foundMails_)) {
-            ++mailCtr;
-            foundMails_.add(*address, sepVal);
-        }
-        hooks.candDone(mailCtr);
-        hooks.pumpEvents(1);
+        const bool accepted = address != nullptr && !chkDupl(*address, foundMails_);
+        acceptCandidate(accepted ? *address : std::string_view(), sepVal, foundMails_, mailCtr,
+                        hooks);
     };
     for (;;) {
         const LineRecord record = ahead.next();

@@ -49,6 +49,9 @@ private:
     bool lastEntryBlank() const;
     // Scans entry i in slot 1; true when the scan stopped on request.
     bool scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr, ScanHooks& hooks);
+    // The start of every turn of the line loop: true on a stop; fails when slot 1 no longer
+    // holds reader.
+    bool stopAtTurn(const LineReader* reader, ScanHooks& hooks);
     // The lines of the file in slot 1, read here; true when the scan stopped on request.
     bool scanLines(const std::shared_ptr<LineReader>& reader, std::string_view sepVal,
                    std::int64_t& mailCtr, ScanHooks& hooks);
