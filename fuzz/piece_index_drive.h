@@ -1,6 +1,6 @@
 #pragma once
-// What the fuzz targets of the two indexes of pieces without "@" share: the text they grow
-// and the pieces they ask, each answer checked against a plain search.
+// How the fuzz target of the index of pieces without "@" drives it: the text it grows and the
+// pieces it asks, each answer checked against a plain search.
 //
 // The input (after the byte each target reads its sizes from) grows a text of runs parted by
 // ',' a line at a time ('\n' ends a line), and after each line the index takes in a budget

@@ -10,16 +10,9 @@ namespace quarnel {
 namespace {
 
 constexpr std::size_t kCachedPieceLimit = 256;
-// The text taken into the indexes of pieces without "@" per call, once begun: a few
+// The text taken into the index of pieces without "@" per call at most, once begun: a few
 // milliseconds of work.
-constexpr std::size_t kGramStepBytes = std::size_t{1} << 20;
-constexpr std::size_t kSampleStepBytes = std::size_t{1} << 18;
-// The samples are begun once the searches behind the gram filters have read this many times
-// the text, and at least kSamplesFloor bytes: indexing the text into them costs about as much as
-// a hundred such readings, so the searches before them stay within that, and a file with one
-// such piece in a thousand addresses reads the text only a few times in all.
-constexpr std::uint64_t kSearchesBeforeSamples = 64;
-constexpr std::uint64_t kSamplesFloor = std::uint64_t{1} << 26;
+constexpr std::size_t kPieceStep = std::size_t{1} << 20;
 constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
 }  // namespace
@@ -32,8 +25,7 @@ void ResultsText::clear() {
     text_.clear();
     blankPrefix_ = 0;
     addresses_.clear();
-    gramBlocks_.clear();
-    samples_.clear();
+    pieces_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -62,18 +54,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     indexRange(begin, text_.size());
     // Once the text is past what the indexes describe, only the plain search answers: growing
     // them further would cost memory and time for nothing.
-    if (indexUsable_) advancePieces();
-}
-
-// The steps the indexes of pieces without "@" take with every call, once begun.
-void ResultsText::advancePieces() {
-    if (gramBlocks_.started()) gramBlocks_.advance(text_.view(), kGramStepBytes);
-    samples_.advance(text_.view(), kSampleStepBytes);
-}
-
-bool ResultsText::floodOfPieces() const {
-    const std::uint64_t searched = gramBlocks_.searchedBytes();
-    return searched > kSamplesFloor && searched > kSearchesBeforeSamples * text_.size();
+    if (indexUsable_) pieces_.advance(text_.view(), kPieceStep);
 }
 
 void ResultsText::indexRange(std::size_t begin, std::size_t end) {
@@ -98,31 +79,18 @@ void ResultsText::indexRun(std::size_t begin, std::size_t end) {
     if (addresses_.full()) indexUsable_ = false;
 }
 
-bool ResultsText::containsWithoutAt(std::string_view piece) {
-    if (samples_.started() && samples_.caughtUp(text_.size())) {
-        samples_.advance(text_.view(), kSampleStepBytes);
-        if (gramBlocks_.started()) gramBlocks_.clear();  // no longer asked: memory given back
-        return samples_.contains(text_.view(), piece);
-    }
-    if (!gramBlocks_.started()) gramBlocks_.start();
-    advancePieces();
-    const bool found = gramBlocks_.contains(text_.view(), piece);
-    if (!samples_.started() && floodOfPieces()) samples_.start();
-    return found;
-}
-
 bool ResultsText::contains(std::string_view piece) {
     if (piece.empty()) return true;
     if (!indexUsable_ || !std::all_of(piece.begin(), piece.end(), isAddressChar)) {
         return searchText(piece);
     }
     const std::size_t at = piece.find('@');
-    if (at == std::string_view::npos) return containsWithoutAt(piece);
+    if (at == std::string_view::npos) return pieces_.contains(text_.view(), piece);
     if (at == 0) return searchText(piece);
     const std::string_view right = piece.substr(at + 1);
     if (right.find('@') != std::string_view::npos) return false;  // no address holds two
     if (right.empty())
-        return containsWithoutAt(piece);  // the indexes of pieces without "@" take any piece
+        return pieces_.contains(text_.view(), piece);  // the piece index takes any piece
     return addresses_.contains(text_.view(), piece.substr(0, at), right);
 }
 

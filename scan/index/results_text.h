@@ -7,9 +7,8 @@
 #include <unordered_set>
 
 #include "scan/index/address_tries.h"
-#include "scan/index/gram_blocks.h"
 #include "scan/index/growing_text.h"
-#include "scan/index/substring_index.h"
+#include "scan/index/piece_index.h"
 
 namespace quarnel {
 
@@ -26,8 +25,7 @@ namespace quarnel {
 // | any, while the text is no          | a search of the text (found  | the indexes describe      |
 // | address list (see indexUsable_)    | pieces remembered)           | lists of addresses only   |
 // | holds a character no address holds | a search of the text         | it spans a separator      |
-// | without "@"                        | gramBlocks_; in a flood      | may lie in any address    |
-// |                                    | samples_ (see floodOfPieces) |                           |
+// | without "@"                        | pieces_ (PieceIndex)         | may lie in any address    |
 // | starting with "@"                  | a search of the text         | the tries need a left side|
 // | with two "@" or more               | false                        | no address holds two      |
 // | ending at its only "@" ("ann@")    | as a piece without "@"       | the tries need a right one|
@@ -59,26 +57,20 @@ public:
     bool contains(std::string_view piece);
 
     // Bytes held by the indexes, beside the text.
-    std::size_t indexBytes() const {
-        return addresses_.bytes() + gramBlocks_.bytes() + samples_.bytes();
-    }
+    std::size_t indexBytes() const { return addresses_.bytes() + pieces_.bytes(); }
 
 private:
     void indexRange(std::size_t begin, std::size_t end);
     void indexRun(std::size_t begin, std::size_t end);
-    bool containsWithoutAt(std::string_view piece);
-    void advancePieces();
-    bool floodOfPieces() const;
     bool searchText(std::string_view piece);
 
     GrowingText text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
     // Every address with one "@".
     AddressTries addresses_;
-    // Pieces without "@" may lie anywhere in any address. Both their indexes are begun when
-    // needed (above) and then take in the text a step at a time, with each call.
-    GramBlocks gramBlocks_;
-    SubstringIndex samples_;
+    // Pieces without "@" may lie anywhere in any address. Their index is begun by the first
+    // such piece and then takes in the text a step at a time, with each call.
+    PieceIndex pieces_;
     // The indexes cover texts that are lists of addresses with at most one "@"; any other
     // text is answered by searching it. Pieces once found by a search stay found (the text
     // only grows between clears), so they are remembered.

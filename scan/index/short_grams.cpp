@@ -1,6 +1,7 @@
 #include "scan/index/short_grams.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #ifdef _WIN32
@@ -23,6 +24,9 @@ constexpr std::array<std::uint8_t, 256> makeCodes() {
     return codes;
 }
 constexpr std::array<std::uint8_t, 256> kCodes = makeCodes();
+// Grams of address characters as numbers: each character's code (1 to 66, in byte order; 0 for
+// any other character) is a base-67 digit.
+constexpr std::uint32_t kGramSymbols = 67;
 static_assert(kCodes['z'] == kGramSymbols - 1, "66 address characters");
 
 // The bitmaps of grams of 1, 2, 3 and 4 characters, one after the other.
@@ -48,16 +52,6 @@ std::uint64_t* zeroPages() {
     return static_cast<std::uint64_t*>(pages);
 }
 
-}  // namespace
-
-void ShortGrams::Release::operator()(std::uint64_t* bits) const {
-#ifdef _WIN32
-    VirtualFree(bits, 0, MEM_RELEASE);
-#else
-    munmap(bits, kBytes);
-#endif
-}
-
 std::uint32_t gramCode(char c) {
     return kCodes[static_cast<unsigned char>(c)];
 }
@@ -67,6 +61,15 @@ std::uint64_t gramNumber(std::string_view gram) {
     for (const char c : gram) number = number * kGramSymbols + gramCode(c);
     return number;
 }
+
+// The numbers of the grams of one to four characters that end at the character pushed last:
+// grams[n - 1] for n characters, or kNoGram when the run of address characters is shorter.
+struct GramRoll {
+    static constexpr std::uint64_t kNoGram = ~std::uint64_t{0};
+    std::array<std::uint64_t, 4> grams = {kNoGram, kNoGram, kNoGram, kNoGram};
+
+    void push(char c);
+};
 
 void GramRoll::push(char c) {
     const std::uint32_t code = gramCode(c);
@@ -78,6 +81,16 @@ void GramRoll::push(char c) {
         grams[n - 1] = grams[n - 2] == kNoGram ? kNoGram : grams[n - 2] * kGramSymbols + code;
     }
     grams[0] = code;
+}
+
+}  // namespace
+
+void ShortGrams::Release::operator()(std::uint64_t* bits) const {
+#ifdef _WIN32
+    VirtualFree(bits, 0, MEM_RELEASE);
+#else
+    munmap(bits, kBytes);
+#endif
 }
 
 void ShortGrams::add(std::string_view text, std::size_t begin, std::size_t end) {

@@ -1,27 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace quarnel {
-
-// Grams of address characters as numbers: each character's code (1 to 66, in byte order; 0
-// for any other character) is a base-67 digit.
-inline constexpr std::uint32_t kGramSymbols = 67;
-std::uint32_t gramCode(char c);
-std::uint64_t gramNumber(std::string_view gram);
-
-// The numbers of the grams of one to four characters that end at the character pushed last:
-// grams[n - 1] for n characters, or kNoGram when the run of address characters is shorter.
-struct GramRoll {
-    static constexpr std::uint64_t kNoGram = ~std::uint64_t{0};
-    std::array<std::uint64_t, 4> grams = {kNoGram, kNoGram, kNoGram, kNoGram};
-
-    void push(char c);
-};
 
 // Exact bitmaps of every gram of one to four address characters added: 67 + 67^2 + 67^3 +
 // 67^4 bits, 2.6 MB of address space taken by the first add, whose pages the system zeroes

@@ -88,7 +88,7 @@ TEST(ResultsText, ClearForgetsEverything) {
 
 namespace {
 
-// Pieces without "@" are looked for in the levels of the text that their index has taken in,
+// Pieces without "@" are looked for in the blocks of the text that their index has taken in,
 // and in the tail it has not, which moves as the text grows; on a text of many blocks both
 // must answer as the plain search.
 TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp) {
@@ -99,7 +99,7 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp)
         return "a" + w;
     };
     ResultsText found;
-    while (found.size() < 64 * quarnel::SubstringIndex::kBlock) {
+    while (found.size() < 64 * quarnel::PieceIndex::kBlock) {
         found.add(word(rng() % 12) + "@" + word(rng() % 12), ",");
     }
     std::string plain;
@@ -127,8 +127,8 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp)
 namespace {
 
 // A text of nothing but pieces without "@", all new and made of the same few grams, as a file
-// of nothing else gives: most keys of their samples are shared by many places. Answers must
-// stay those of the plain search while levels are made and merged.
+// of nothing else gives: most grams are in most blocks. Answers must stay those of the plain
+// search while blocks and chunks are added.
 TEST(ResultsText, PiecesOfTheSameFewGramsAnswerAsThePlainSearch) {
     std::mt19937_64 rng(5);
     ResultsText found;

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "scan/index/short_grams.h"
+
+namespace quarnel {
+
+// Answers "does this piece occur anywhere in the text?" for pieces of address characters, in a
+// text that only grows (a list of addresses). It is asked the pieces the address tries cannot
+// take: those without "@", which may lie anywhere inside any address, and those that end at it.
+//
+// Example. In "ann.lee@mail.example,bob@web.de" the pieces "nn.le", "ail" and "web" occur,
+// "ann.bob" does not.
+//
+// Pieces of five characters or more: the text is cut into blocks of kBlock characters, and each
+// block has a filter of kRows bits (rows) that holds, for every gram of four address characters
+// that starts in the block or in the kOverlap characters after it, the two rows its hash picks.
+// A piece that starts in a block has its grams at offsets 0 to kOverlap in that block's filter,
+// so a block is searched only if all their rows are set there. The filters are stored
+// bit-sliced: a chunk holds kBlocksPerChunk blocks, and row r of a chunk is a line of bits
+// whose bit b is row r of the chunk's block b. So a piece reads one such line per row for
+// every kBlocksPerChunk blocks, and stops reading a chunk as soon as no block of it is left.
+//
+//   chunk c:  row 0      [ block 0 | block 1 | ... | block 2047 ]   256 bytes
+//             row 1      [                                      ]
+//             ...
+//             row 16383  [                                      ]   4 MiB a chunk, 8 MiB of text
+//
+// Grams are taken in one at a time as the text grows, each into the filter of the block it
+// starts in and, in an overlap, of the block before; a gram that starts in the last three
+// characters of the text waits for the characters after it.
+//
+// Pieces of one to four characters: searched in the text, which finds a common one at once,
+// until those searches have read kShortSearches times the text; from then on they are answered
+// by exact bitmaps of every gram of one to four characters (ShortGrams), filled a step at a
+// time.
+//
+// Every "found" is a match in the text, so the answers are exact; filters and bitmaps only skip
+// work. What has not been taken in yet (when a first question comes late, kCatchUp characters
+// are taken in per question) is searched directly.
+//
+// Bounds, in characters. Indexing: every character is read once, and the kOverlap after each
+// block once more; two bits are set per gram. A piece of m >= 5 characters: per chunk at most
+// 2 * min(m - 3, kOverlap + 1) lines, then a search of kBlock + m - 1 characters in each block
+// whose rows all pass. With d distinct grams in a block (d <= kBlock + kOverlap), a row is set
+// with probability 1 - e^(-2d / kRows), at most 0.40, so a gram absent from the block passes
+// by chance with probability at most 0.16, and a piece of g absent grams at most 0.16^g. Plus
+// the text not taken in yet: none once caught up. A piece of up to 4: one bitmap look, or a
+// search of the text until the bitmaps are begun. Space: kRows bits per block, half a byte per
+// text byte, in steps of a chunk; 2.6 MB of bitmaps once short pieces are answered by them.
+class PieceIndex {
+public:
+    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kOverlap = 64;
+    static constexpr int kRowBits = 14;
+    static constexpr std::size_t kRows = std::size_t{1} << kRowBits;
+    static constexpr std::size_t kBlocksPerChunk = 2048;
+    static constexpr std::size_t kWordsPerRow = kBlocksPerChunk / 64;
+    static_assert(kWordsPerRow * 8 == 256, "a chunk's row is four cache lines");
+    static_assert(kRows / kBlock * kBlock == kRows && kRows / kBlock == 4, "4 bits per character");
+    // The shortest piece the filters answer; shorter ones are searched or looked up.
+    static constexpr std::size_t kFiltered = ShortGrams::kLongest + 1;
+    static constexpr std::uint64_t kShortSearches = 16;
+    // Characters taken in by a question at most, when the index is behind: a few milliseconds.
+    static constexpr std::size_t kCatchUp = std::size_t{1} << 22;
+
+    // All four smaller in tests, to make many blocks and chunks of a short text, leave the index
+    // behind it, and keep a chunk small. overlap may not exceed block.
+    explicit PieceIndex(std::size_t block = kBlock, std::size_t overlap = kOverlap,
+                        std::size_t catchUp = kCatchUp, int rowBits = kRowBits)
+        : block_(block), overlap_(std::min(overlap, block)), catchUp_(catchUp), rowBits_(rowBits) {}
+
+    void clear();
+
+    // Takes up to budget characters more of the text into the index, once a piece has been
+    // asked. The text must only grow between calls (or be cleared together with this index).
+    void advance(std::string_view text, std::size_t budget);
+
+    // Exactly text.find(piece) != npos for a non-empty piece of address characters. Not const:
+    // the first question begins the index, and the searches of short pieces are counted.
+    bool contains(std::string_view text, std::string_view piece);
+
+    std::size_t bytes() const;
+
+private:
+    using Chunk = std::unique_ptr<std::uint64_t[]>;  // 2^rowBits_ rows of kWordsPerRow words
+    struct Column;
+
+    std::size_t chunkWords() const { return kWordsPerRow << rowBits_; }
+    Column column(std::size_t block);
+    void addGrams(std::string_view text, std::size_t begin, std::size_t end);
+    void advanceShortGrams(std::string_view text, std::size_t budget);
+    bool inBlocks(std::string_view text, std::string_view piece, std::size_t reach) const;
+    bool inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, std::string_view text,
+                 std::string_view piece) const;
+    bool shortPiece(std::string_view text, std::string_view piece);
+
+    std::size_t block_;
+    std::size_t overlap_;
+    std::size_t catchUp_;
+    int rowBits_;
+    bool started_ = false;
+    // The grams that start in text[0, gramsAdded_) are in the columns.
+    std::size_t gramsAdded_ = 0;
+    std::vector<Chunk> chunks_;
+    // Short pieces: the characters their searches have read; the bitmaps, once begun, hold the
+    // grams that start in text[0, shortEnd_).
+    std::uint64_t shortSearched_ = 0;
+    bool shortBegun_ = false;
+    std::size_t shortEnd_ = 0;
+    ShortGrams shortGrams_;
+};
+
+}  // namespace quarnel

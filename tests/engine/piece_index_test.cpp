@@ -1,0 +1,129 @@
+#include "scan/index/piece_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using quarnel::PieceIndex;
+
+TEST(PieceIndex, FindsPiecesInItsBlocksAcrossTheirBordersAndInTheTail) {
+    // Blocks of 16 characters with an overlap of 8: the text spans five blocks.
+    const std::string text =
+        "ann.lee@mail.example,bob.k@web.de,carol_x@host-1.org,dave@x.io,erin.m@q.net";
+    PieceIndex index(16, 8);
+    for (const char* piece :
+         {"ann.lee", "e", "ail.ex", "web.de", "k", "l_x", "host-1", "dave", "x.io", "erin.m",
+          "q.net", "ample", "lee@", "e@m", "k@web", "ann.lee@mail.example", "carol_x@host-1.org"}) {
+        EXPECT_TRUE(index.contains(text, piece)) << piece;
+    }
+    // Each of these has every gram in the text, or lies across a separator.
+    for (const char* piece : {"ann.bob", "web.dec", "Dave", "host-2", "eb.de.", "q.nett", "zz",
+                              "exampl.", "k.web", "ann@", "ample,bob", "erin.m@q.net,"}) {
+        EXPECT_FALSE(index.contains(text, piece)) << piece;
+    }
+}
+
+// Texts of few letters, so that grams are shared by many blocks, grown an address at a time and
+// taken in with uneven budgets, or left ever further behind (catchUp below an address's
+// length, and no budget of their own), asked pieces cut from them (short, long, across
+// block borders, longer than the overlap and than a block) and changed copies of those. Blocks
+// of 16 characters make a new chunk every 32 KiB of text.
+TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
+    struct Shape {
+        std::size_t block, overlap, catchUp, budgets;
+        int rowBits;  // few rows: blocks pass by chance
+    };
+    for (const Shape shape : {Shape{16, 4, 7, 3, PieceIndex::kRowBits}, Shape{16, 8, 5, 0, 6},
+                              Shape{16, 16, 1000, 3, 3}, Shape{64, 24, 37, 3, 8},
+                              Shape{256, 64, 100000, 3, PieceIndex::kRowBits}}) {
+        std::mt19937_64 rng(11);
+        PieceIndex index(shape.block, shape.overlap, shape.catchUp, shape.rowBits);
+        std::string text;
+        auto word = [&](std::size_t length) {
+            std::string w;
+            for (std::size_t i = 0; i < length; ++i) w += "ab.-1"[rng() % 5];
+            return "a" + w;
+        };
+        for (int round = 0; round < 6000; ++round) {
+            if (!text.empty()) text += ",";
+            text += word(rng() % 10) + (rng() % 3 == 0 ? "" : "@" + word(rng() % 10));
+            if (shape.budgets > 0) index.advance(text, rng() % shape.budgets * shape.block);
+            const std::size_t begin = rng() % text.size();
+            std::string piece = text.substr(begin, 1 + rng() % (round % 7 == 0 ? 300 : 40));
+            if (rng() % 2 == 0) piece[rng() % piece.size()] = "ab.-1Z"[rng() % 6];
+            if (piece.find(',') != std::string::npos) continue;
+            ASSERT_EQ(index.contains(text, piece), text.find(piece) != std::string::npos)
+                << piece << " in a text of " << text.size() << " characters, blocks of "
+                << shape.block << ", overlap " << shape.overlap;
+        }
+    }
+}
+
+// Short pieces are searched until the searches have read the text many times over; then the
+// bitmaps answer them, catching up a step at a time while the text grows behind them, at times
+// within a run, so that a gram that ran past the text's end is completed later.
+TEST(PieceIndex, ShortPiecesAnswerAsThePlainSearchBeforeAndAfterTheirBitmapsBegin) {
+    std::mt19937_64 rng(3);
+    PieceIndex index(16, 8, 50);
+    std::string text = "q@q";
+    for (int round = 0; round < 4000; ++round) {
+        std::string address;
+        for (std::size_t i = 0; i < 1 + rng() % 6; ++i) address += "abcxyz._-09"[rng() % 11];
+        text += (rng() % 3 == 0 ? "" : ",") + address;
+        std::string piece;
+        for (std::size_t i = 0; i < 1 + rng() % 4; ++i) piece += "abcxyz._-09@"[rng() % 12];
+        ASSERT_EQ(index.contains(text, piece), text.find(piece) != std::string::npos)
+            << piece << " after " << round << " rounds";
+        if (round % 5 == 0) index.advance(text, rng() % 40);
+    }
+    EXPECT_GT(index.bytes(), 2'000'000u) << "the bitmaps were never begun";
+}
+
+// Each question takes one character more into the index here. A piece whose first grams are
+// taken in and whose last is not is found in the text behind the index's reach.
+TEST(PieceIndex, APieceAcrossWhereTheIndexHasReachedIsFound) {
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+    PieceIndex index(16, 8, 1);
+    for (int i = 0; i < 10; ++i) ASSERT_FALSE(index.contains(text, "ZZZZZ"));
+    // Taken in now: the grams that start before 11. "jklmno" has grams at 9, 10 and 11.
+    EXPECT_TRUE(index.contains(text, "jklmno"));
+    EXPECT_TRUE(index.contains(text, "lmnopqrstu"));
+    EXPECT_FALSE(index.contains(text, "lmnopqrstv"));
+}
+
+// One run longer than many blocks, of one repeated character: every gram is the same, and blocks
+// end inside the run.
+TEST(PieceIndex, ARunLongerThanItsBlocksOfOneRepeatedCharacter) {
+    const std::string text = "x@y," + std::string(1000, 'a') + "b@c";
+    PieceIndex index(16, 8);
+    for (const std::size_t length : {1u, 4u, 5u, 6u, 12u, 13u, 17u, 999u, 1000u}) {
+        EXPECT_TRUE(index.contains(text, std::string(length, 'a'))) << length;
+        EXPECT_TRUE(index.contains(text, std::string(length, 'a') + "b@")) << length;
+    }
+    EXPECT_FALSE(index.contains(text, std::string(1001, 'a')));
+    EXPECT_FALSE(index.contains(text, "aaaaab@d"));
+}
+
+// An index cleared and given another text answers for that text alone: a gram of the first left
+// in a column or a bitmap would be found in the second.
+TEST(PieceIndex, ClearedAndAskedAgainAnswersForTheNewTextAlone) {
+    PieceIndex index(16, 8, 1000);
+    std::string first;
+    while (first.size() < 2000) first += "ann.lee@mail.example,bob.k@web.de,";
+    for (int i = 0; i < 100; ++i) ASSERT_FALSE(index.contains(first, "zq"));  // bitmaps begun
+    ASSERT_TRUE(index.contains(first, "ann.lee"));
+    ASSERT_TRUE(index.contains(first, "nn"));
+    index.clear();
+    EXPECT_EQ(index.bytes(), 0u);
+
+    std::string second;
+    while (second.size() < 2000) second += "xq.zz,";
+    for (const char* piece : {"a", "nn", "ann", "ann.lee", "web.", "xq", "q.zz", "xq.zz", "zz"}) {
+        EXPECT_EQ(index.contains(second, piece), second.find(piece) != std::string::npos) << piece;
+    }
+}
+
+}  // namespace
