@@ -18,6 +18,8 @@ public:
     GrowingText& operator=(const GrowingText&) = delete;
 
     std::string_view view() const { return {data(), size_}; }
+    // Whether the bytes stay where they are (not so for the std::string).
+    bool bytesStay() const { return base_ != nullptr; }
     const char* data() const { return base_ != nullptr ? base_ : fallback_.data(); }
     std::size_t size() const { return size_; }
     char operator[](std::size_t i) const { return data()[i]; }

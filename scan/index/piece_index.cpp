@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "scan/address_chars.h"
 #include "scan/index/hashing.h"
@@ -14,38 +20,71 @@ namespace {
 
 constexpr std::size_t kGram = 4;
 
-// The two rows, of 2^rowBits, of the four-character gram at text, from two ends of one product
-// of its bytes.
-std::array<std::uint32_t, 2> rowsOf(const char* text, int rowBits) {
+// The two rows, of rows, of the four-character gram at text: two stretches of 32 bits of one
+// product of its bytes, each scaled to [0, rows).
+std::array<std::uint32_t, 2> rowsOf(const char* text, std::uint32_t rows) {
     std::uint32_t gram = 0;
     std::memcpy(&gram, text, kGram);
     const std::uint64_t h = hashing::spread(gram);
-    return {static_cast<std::uint32_t>(h >> (64 - rowBits)),
-            static_cast<std::uint32_t>((h >> 20) & ((std::uint64_t{1} << rowBits) - 1))};
+    const auto scaled = [rows](std::uint64_t bits) {
+        return static_cast<std::uint32_t>(((bits & 0xFFFFFFFFu) * rows) >> 32);
+    };
+    return {scaled(h >> 32), scaled(h >> 12)};
 }
 
-// How many grams start wholly inside the text.
-std::size_t wholeGrams(std::string_view text, std::size_t length) {
-    return text.size() >= length ? text.size() - length + 1 : 0;
+// How many grams of length characters start wholly inside a text of size characters.
+constexpr std::size_t wholeGrams(std::size_t size, std::size_t length = kGram) {
+    return size >= length ? size - length + 1 : 0;
 }
 
 }  // namespace
 
-// One block's bit in every row of its chunk.
+// One block's bit in every row of its chunk. Words are written as atomics, which costs nothing
+// over a plain store here, as a question may read them meanwhile.
 struct PieceIndex::Column {
     std::uint64_t* words;
     std::uint64_t bit;
 
     void set(const std::array<std::uint32_t, 2>& rows) const {
-        for (const std::uint32_t row : rows) words[row * kWordsPerRow] |= bit;
+        for (const std::uint32_t row : rows) {
+            std::atomic_ref<std::uint64_t> word(words[row * kWordsPerRow]);
+            word.store(word.load(std::memory_order_relaxed) | bit, std::memory_order_relaxed);
+        }
     }
 };
 
+// The thread that takes the text in, and what it is told. told and stop are read and written
+// under mutex; lastTold belongs to the caller's thread.
+struct PieceIndex::Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::size_t told = 0;  // the text's size as last told
+    bool stop = false;
+    std::atomic<bool> failed{false};  // it could not take more in, and has ended
+    std::size_t lastTold = 0;
+    const char* text = nullptr;  // the caller's text, whose bytes stay where they are
+    std::thread thread;
+};
+
+PieceIndex::PieceIndex() : PieceIndex(Sizes{}) {}
+
+PieceIndex::PieceIndex(const Sizes& sizes) : sizes_(sizes) {
+    sizes_.overlap = std::min(sizes_.overlap, sizes_.block);
+}
+
+PieceIndex::~PieceIndex() {
+    stopWorker();
+}
+
 void PieceIndex::clear() {
+    stopWorker();
     started_ = false;
-    gramsAdded_ = 0;
-    chunks_.clear();
-    chunks_.shrink_to_fit();
+    askedAt_ = 0;
+    closeQuestions_ = 0;
+    for (std::size_t c = 0; c < chunksMade_.load(std::memory_order_relaxed); ++c)
+        chunks_[c].reset();
+    chunksMade_.store(0, std::memory_order_relaxed);
+    gramsAdded_.store(0, std::memory_order_relaxed);
     shortSearched_ = 0;
     shortBegun_ = false;
     shortEnd_ = 0;
@@ -53,21 +92,117 @@ void PieceIndex::clear() {
 }
 
 std::size_t PieceIndex::bytes() const {
-    return chunks_.size() * chunkWords() * sizeof(std::uint64_t) + shortGrams_.bytes();
+    return chunksMade_.load(std::memory_order_acquire) * chunkWords() * sizeof(std::uint64_t) +
+           shortGrams_.bytes();
+}
+
+bool PieceIndex::threaded() const {
+    return worker_ && !worker_->failed.load(std::memory_order_acquire);
+}
+
+void PieceIndex::startWorker(std::string_view text) {
+    if (!workerAllowed_ || std::thread::hardware_concurrency() < 2) return;
+    worker_ = std::make_unique<Worker>();
+    worker_->text = text.data();
+    try {
+        worker_->thread = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        worker_.reset();  // the caller's thread takes the text in
+    }
+}
+
+void PieceIndex::stopWorker() {
+    if (!worker_) return;
+    {
+        const std::lock_guard<std::mutex> lock(worker_->mutex);
+        worker_->stop = true;
+    }
+    worker_->wake.notify_one();
+    worker_->thread.join();
+    worker_.reset();
+}
+
+void PieceIndex::work() {
+    Worker& worker = *worker_;
+    while (true) {
+        std::size_t told = 0;
+        {
+            std::unique_lock<std::mutex> lock(worker.mutex);
+            worker.wake.wait(lock, [&] {
+                return worker.stop ||
+                       reachable(worker.told) > gramsAdded_.load(std::memory_order_relaxed);
+            });
+            if (worker.stop) return;
+            told = worker.told;
+        }
+        try {
+            addUpTo({worker.text, told}, sizes_.toldStep);
+        } catch (const std::bad_alloc&) {
+            worker.failed.store(true, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+// Questions far apart, with much text added between them, are best served by a worker, which
+// takes that text in on another core; a flood of them, each after a little more text, by this
+// thread itself, as waking a worker for every few characters costs more than it saves. The worker
+// is begun only once this thread has caught up, a step per question: a worker far behind would
+// leave each question to search what it has not reached.
+void PieceIndex::takeIn(std::string_view text) {
+    const std::size_t grown = text.size() - askedAt_;
+    askedAt_ = text.size();
+    closeQuestions_ = grown < sizes_.askedStep ? closeQuestions_ + 1 : 0;
+    if (worker_ && closeQuestions_ >= sizes_.flood) stopWorker();
+    if (threaded()) {
+        tell(text, sizes_.askedStep);
+        return;
+    }
+    addUpTo(text, sizes_.catchUp);
+    const bool caughtUp =
+        reachable(text.size()) < gramsAdded_.load(std::memory_order_relaxed) + sizes_.toldStep;
+    if (grown >= sizes_.toldStep && caughtUp && !worker_) startWorker(text);
+}
+
+// Tells the worker how far the text is, once it is step past what it was told; not when the
+// worker holds the lock, as it then looks at told again before it waits.
+void PieceIndex::tell(std::string_view text, std::size_t step) {
+    Worker& worker = *worker_;
+    if (text.size() < worker.lastTold + step || !worker.mutex.try_lock()) return;
+    worker.told = text.size();
+    worker.mutex.unlock();
+    worker.wake.notify_one();
+    worker.lastTold = text.size();
 }
 
 void PieceIndex::advance(std::string_view text, std::size_t budget) {
     if (!started_) return;
-    const std::size_t end = std::min(wholeGrams(text, kGram), gramsAdded_ + budget);
-    if (end > gramsAdded_) addGrams(text, gramsAdded_, end);
-    gramsAdded_ = std::max(gramsAdded_, end);
+    if (threaded()) {
+        tell(text, sizes_.toldStep);
+    } else {
+        addUpTo(text, budget);
+    }
     if (shortBegun_) advanceShortGrams(text, budget);
+}
+
+std::size_t PieceIndex::reachable(std::size_t textSize) const {
+    return std::min(wholeGrams(textSize), kMaxChunks * kBlocksPerChunk * sizes_.block);
+}
+
+void PieceIndex::addUpTo(std::string_view text, std::size_t budget) {
+    const std::size_t added = gramsAdded_.load(std::memory_order_relaxed);
+    const std::size_t end = std::min(reachable(text.size()), added + budget);
+    if (end <= added) return;
+    addGrams(text, added, end);
+    gramsAdded_.store(end, std::memory_order_release);
 }
 
 PieceIndex::Column PieceIndex::column(std::size_t block) {
     const std::size_t chunk = block / kBlocksPerChunk;
-    while (chunks_.size() <= chunk) {
-        chunks_.push_back(std::make_unique<std::uint64_t[]>(chunkWords()));  // all clear
+    std::size_t made = chunksMade_.load(std::memory_order_relaxed);
+    for (; made <= chunk; ++made) {
+        chunks_[made] = std::make_unique<std::uint64_t[]>(chunkWords());  // all clear
+        chunksMade_.store(made + 1, std::memory_order_release);
     }
     const std::size_t inChunk = block % kBlocksPerChunk;
     return {chunks_[chunk].get() + inChunk / 64, std::uint64_t{1} << (inChunk % 64)};
@@ -82,15 +217,15 @@ void PieceIndex::addGrams(std::string_view text, std::size_t begin, std::size_t 
         run = isAddressChar(text[i]) ? run + 1 : 0;
     }
     for (std::size_t i = begin; i < end;) {
-        const std::size_t block = i / block_;
-        const std::size_t blockEnd = std::min(end, (block + 1) * block_);
+        const std::size_t block = i / sizes_.block;
+        const std::size_t blockEnd = std::min(end, (block + 1) * sizes_.block);
         const Column here = column(block);
         const Column before = block > 0 ? column(block - 1) : here;
-        const std::size_t overlapEnd = block > 0 ? block * block_ + overlap_ : 0;
+        const std::size_t overlapEnd = block > 0 ? block * sizes_.block + sizes_.overlap : 0;
         for (; i < blockEnd; ++i) {
             run = isAddressChar(text[i + kGram - 1]) ? std::min(run + 1, kGram) : 0;
             if (run < kGram) continue;
-            const auto rows = rowsOf(text.data() + i, rowBits_);
+            const auto rows = rowsOf(text.data() + i, sizes_.rows);
             here.set(rows);
             if (i < overlapEnd) before.set(rows);
         }
@@ -99,7 +234,8 @@ void PieceIndex::addGrams(std::string_view text, std::size_t begin, std::size_t 
 
 // The bitmaps cover the grams that start wholly inside the text before shortEnd_.
 void PieceIndex::advanceShortGrams(std::string_view text, std::size_t budget) {
-    const std::size_t end = std::min(wholeGrams(text, ShortGrams::kLongest), shortEnd_ + budget);
+    const std::size_t end =
+        std::min(wholeGrams(text.size(), ShortGrams::kLongest), shortEnd_ + budget);
     if (end <= shortEnd_) return;
     shortGrams_.add(text, shortEnd_, end);
     shortEnd_ = end;
@@ -109,13 +245,14 @@ void PieceIndex::advanceShortGrams(std::string_view text, std::size_t budget) {
 // the text is mostly rare in the next, so the next chunk is left after fewer rows.
 bool PieceIndex::inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, std::string_view text,
                          std::string_view piece) const {
-    const std::uint64_t* bits = chunks_[chunk].get();
+    std::uint64_t* bits = chunks_[chunk].get();
     std::array<std::uint64_t, kWordsPerRow> left;
     left.fill(~std::uint64_t{0});
     for (auto row = rows.begin(); row != rows.end(); ++row) {
         std::uint64_t any = 0;
         for (std::size_t w = 0; w < kWordsPerRow; ++w) {
-            left[w] &= bits[*row * kWordsPerRow + w];
+            left[w] &= std::atomic_ref<std::uint64_t>(bits[*row * kWordsPerRow + w])
+                           .load(std::memory_order_relaxed);
             any |= left[w];
         }
         if (any == 0) {
@@ -127,8 +264,8 @@ bool PieceIndex::inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, st
         for (std::uint64_t word = left[w]; word != 0; word &= word - 1) {
             const std::size_t block =
                 chunk * kBlocksPerChunk + w * 64 + static_cast<std::size_t>(std::countr_zero(word));
-            const std::size_t begin = block * block_;
-            if (textHolds(text.substr(begin, block_ + piece.size() - 1), piece)) return true;
+            const std::size_t begin = block * sizes_.block;
+            if (textHolds(text.substr(begin, sizes_.block + piece.size() - 1), piece)) return true;
         }
     }
     return false;
@@ -139,11 +276,12 @@ bool PieceIndex::inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, st
 bool PieceIndex::inBlocks(std::string_view text, std::string_view piece, std::size_t reach) const {
     std::vector<std::uint32_t> rows(2 * (reach + 1));
     for (std::size_t g = 0; g <= reach; ++g) {
-        const auto both = rowsOf(piece.data() + g, rowBits_);
+        const auto both = rowsOf(piece.data() + g, sizes_.rows);
         rows[g] = both[0];
         rows[reach + 1 + g] = both[1];
     }
-    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
+    const std::size_t made = chunksMade_.load(std::memory_order_acquire);
+    for (std::size_t chunk = 0; chunk < made; ++chunk) {
         if (inChunk(chunk, rows, text, piece)) return true;
     }
     return false;
@@ -156,7 +294,7 @@ bool PieceIndex::shortPiece(std::string_view text, std::string_view piece) {
         shortSearched_ += found == std::string_view::npos ? text.size() : found + piece.size();
         return found != std::string_view::npos;
     }
-    advanceShortGrams(text, catchUp_);
+    advanceShortGrams(text, sizes_.catchUp);
     if (shortGrams_.holds(piece)) return true;
     // Occurrences that start where the bitmaps do not reach yet.
     return textHolds(text.substr(shortEnd_), piece);
@@ -165,11 +303,13 @@ bool PieceIndex::shortPiece(std::string_view text, std::string_view piece) {
 bool PieceIndex::contains(std::string_view text, std::string_view piece) {
     started_ = true;
     if (piece.size() < kFiltered) return shortPiece(text, piece);
-    advance(text, catchUp_);
-    const std::size_t reach = std::min(piece.size() - kGram, overlap_);
+    takeIn(text);
+    // Read before the columns: whatever is added meanwhile only adds rows.
+    const std::size_t added = gramsAdded_.load(std::memory_order_acquire);
+    const std::size_t reach = std::min(piece.size() - kGram, sizes_.overlap);
     if (inBlocks(text, piece, reach)) return true;
-    // Occurrences that start so late that a gram tested is not added yet.
-    const std::size_t from = gramsAdded_ > reach ? gramsAdded_ - reach : 0;
+    // Occurrences that start so late that a gram tested was not added yet.
+    const std::size_t from = added > reach ? added - reach : 0;
     return textHolds(text.substr(std::min(from, text.size())), piece);
 }
 

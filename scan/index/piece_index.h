@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,7 +36,10 @@ namespace quarnel {
 //
 // Grams are taken in one at a time as the text grows, each into the filter of the block it
 // starts in and, in an overlap, of the block before; a gram that starts in the last three
-// characters of the text waits for the characters after it.
+// characters of the text waits for the characters after it. Where the caller's text never
+// moves (useWorker()) and a second core is there, a thread of the index's own takes the text in
+// while it grows, so that the thread that asks does not; what that thread has not reached yet
+// is searched.
 //
 // Pieces of one to four characters: searched in the text, which finds a common one at once,
 // until those searches have read kShortSearches times the text; from then on they are answered
@@ -58,28 +63,52 @@ class PieceIndex {
 public:
     static constexpr std::size_t kBlock = 4096;
     static constexpr std::size_t kOverlap = 64;
-    static constexpr int kRowBits = 14;
-    static constexpr std::size_t kRows = std::size_t{1} << kRowBits;
+    static constexpr std::uint32_t kRows = 12288;
     static constexpr std::size_t kBlocksPerChunk = 2048;
     static constexpr std::size_t kWordsPerRow = kBlocksPerChunk / 64;
     static_assert(kWordsPerRow * 8 == 256, "a chunk's row is four cache lines");
-    static_assert(kRows / kBlock * kBlock == kRows && kRows / kBlock == 4, "4 bits per character");
+    static_assert(kRows == 3 * kBlock, "3 bits per character");
+    // Chunks at most: 4 GiB of text in blocks of kBlock, as far as the results text is indexed.
+    static constexpr std::size_t kMaxChunks = 512;
     // The shortest piece the filters answer; shorter ones are searched or looked up.
     static constexpr std::size_t kFiltered = ShortGrams::kLongest + 1;
     static constexpr std::uint64_t kShortSearches = 16;
     // Characters taken in by a question at most, when the index is behind: a few milliseconds.
     static constexpr std::size_t kCatchUp = std::size_t{1} << 22;
+    // The worker is woken once the text is this far past what it was told, or, at a question,
+    // kAskedStep: a question searches what the worker has not reached.
+    static constexpr std::size_t kToldStep = std::size_t{1} << 14;
+    static constexpr std::size_t kAskedStep = std::size_t{1} << 10;
+    // Questions each under kAskedStep after the one before that make a flood, which this thread
+    // serves itself; a question kToldStep or more after the one before starts the worker again.
+    static constexpr std::size_t kFlood = 64;
 
-    // All four smaller in tests, to make many blocks and chunks of a short text, leave the index
-    // behind it, and keep a chunk small. overlap may not exceed block.
-    explicit PieceIndex(std::size_t block = kBlock, std::size_t overlap = kOverlap,
-                        std::size_t catchUp = kCatchUp, int rowBits = kRowBits)
-        : block_(block), overlap_(std::min(overlap, block)), catchUp_(catchUp), rowBits_(rowBits) {}
+    // Smaller in tests, to make many blocks and chunks of a short text, leave the index behind
+    // it, keep a chunk small and have the worker begun and ended often.
+    struct Sizes {
+        std::size_t block = kBlock;
+        std::size_t overlap = kOverlap;  // at most block
+        std::size_t catchUp = kCatchUp;
+        std::uint32_t rows = kRows;
+        std::size_t toldStep = kToldStep;
+        std::size_t askedStep = kAskedStep;
+        std::size_t flood = kFlood;
+    };
 
+    PieceIndex();
+    explicit PieceIndex(const Sizes& sizes);
+    ~PieceIndex();
+    PieceIndex(const PieceIndex&) = delete;
+    PieceIndex& operator=(const PieceIndex&) = delete;
+
+    // The caller's text keeps its bytes where they are until clear(): from the first question
+    // on, a thread may take it in.
+    void useWorker() { workerAllowed_ = true; }
     void clear();
 
-    // Takes up to budget characters more of the text into the index, once a piece has been
-    // asked. The text must only grow between calls (or be cleared together with this index).
+    // Takes up to budget characters more of the text into the index (or tells the worker how far
+    // the text now is), once a piece has been asked. The text must only grow between calls (or
+    // be cleared together with this index).
     void advance(std::string_view text, std::size_t budget);
 
     // Exactly text.find(piece) != npos for a non-empty piece of address characters. Not const:
@@ -89,10 +118,20 @@ public:
     std::size_t bytes() const;
 
 private:
-    using Chunk = std::unique_ptr<std::uint64_t[]>;  // 2^rowBits_ rows of kWordsPerRow words
+    using Chunk = std::unique_ptr<std::uint64_t[]>;  // sizes_.rows rows of kWordsPerRow words
     struct Column;
+    struct Worker;
 
-    std::size_t chunkWords() const { return kWordsPerRow << rowBits_; }
+    std::size_t chunkWords() const { return kWordsPerRow * sizes_.rows; }
+    bool threaded() const;
+    void takeIn(std::string_view text);
+    void startWorker(std::string_view text);
+    void stopWorker();
+    void work();
+    void tell(std::string_view text, std::size_t step);
+    // The grams the columns can take of a text of textSize characters: kMaxChunks chunks.
+    std::size_t reachable(std::size_t textSize) const;
+    void addUpTo(std::string_view text, std::size_t budget);
     Column column(std::size_t block);
     void addGrams(std::string_view text, std::size_t begin, std::size_t end);
     void advanceShortGrams(std::string_view text, std::size_t budget);
@@ -101,16 +140,21 @@ private:
                  std::string_view piece) const;
     bool shortPiece(std::string_view text, std::string_view piece);
 
-    std::size_t block_;
-    std::size_t overlap_;
-    std::size_t catchUp_;
-    int rowBits_;
+    Sizes sizes_;
+    bool workerAllowed_ = false;
     bool started_ = false;
-    // The grams that start in text[0, gramsAdded_) are in the columns.
-    std::size_t gramsAdded_ = 0;
-    std::vector<Chunk> chunks_;
-    // Short pieces: the characters their searches have read; the bitmaps, once begun, hold the
-    // grams that start in text[0, shortEnd_).
+    std::size_t askedAt_ = 0;         // the text's size at the last question of five or more
+    std::size_t closeQuestions_ = 0;  // questions in a row under askedStep after the one before
+    // The columns. Only one thread adds to them: the worker while it runs, else the caller's.
+    // The grams that start in text[0, gramsAdded_) are in them, in the first chunksMade_ chunks;
+    // both are published (release) after what they describe, and the words are read and
+    // written as atomics, so a question may read them while the worker adds.
+    std::atomic<std::size_t> gramsAdded_{0};
+    std::atomic<std::size_t> chunksMade_{0};
+    std::array<Chunk, kMaxChunks> chunks_;
+    std::unique_ptr<Worker> worker_;
+    // Short pieces, on the caller's thread alone: the characters their searches have read; the
+    // bitmaps, once begun, hold the grams that start in text[0, shortEnd_).
     std::uint64_t shortSearched_ = 0;
     bool shortBegun_ = false;
     std::size_t shortEnd_ = 0;

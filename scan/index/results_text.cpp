@@ -17,15 +17,23 @@ constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit 
 
 }  // namespace
 
+ResultsText::ResultsText() {
+    if (text_.bytesStay()) pieces_.useWorker();
+}
+
+ResultsText::ResultsText(std::string_view initial) : ResultsText() {
+    assign(initial);
+}
+
 bool ResultsText::isBlank() const {
     return blankPrefix_ == text_.size();
 }
 
 void ResultsText::clear() {
+    pieces_.clear();  // first: its worker may be reading the text
     text_.clear();
     blankPrefix_ = 0;
     addresses_.clear();
-    pieces_.clear();
     indexUsable_ = true;
     foundBySearch_.clear();
 }

@@ -35,8 +35,8 @@ namespace quarnel {
 // Each index answers exactly; what it has not taken in yet it searches in the text itself.
 class ResultsText {
 public:
-    ResultsText() = default;
-    explicit ResultsText(std::string_view initial) { assign(initial); }
+    ResultsText();
+    explicit ResultsText(std::string_view initial);
 
     std::string_view text() const { return text_.view(); }
     std::size_t size() const { return text_.size(); }

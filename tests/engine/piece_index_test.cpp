@@ -13,7 +13,7 @@ TEST(PieceIndex, FindsPiecesInItsBlocksAcrossTheirBordersAndInTheTail) {
     // Blocks of 16 characters with an overlap of 8: the text spans five blocks.
     const std::string text =
         "ann.lee@mail.example,bob.k@web.de,carol_x@host-1.org,dave@x.io,erin.m@q.net";
-    PieceIndex index(16, 8);
+    PieceIndex index({.block = 16, .overlap = 8});
     for (const char* piece :
          {"ann.lee", "e", "ail.ex", "web.de", "k", "l_x", "host-1", "dave", "x.io", "erin.m",
           "q.net", "ample", "lee@", "e@m", "k@web", "ann.lee@mail.example", "carol_x@host-1.org"}) {
@@ -28,20 +28,29 @@ TEST(PieceIndex, FindsPiecesInItsBlocksAcrossTheirBordersAndInTheTail) {
 
 // Texts of few letters, so that grams are shared by many blocks, grown an address at a time and
 // taken in with uneven budgets, or left ever further behind (catchUp below an address's
-// length, and no budget of their own), asked pieces cut from them (short, long, across
-// block borders, longer than the overlap and than a block) and changed copies of those. Blocks
-// of 16 characters make a new chunk every 32 KiB of text.
+// length, and no budget of their own), or by the index's worker thread, asked pieces cut from them
+// (short, long, across block borders, longer than the overlap and than a block) and changed copies
+// of those. Blocks of 16 characters make a new chunk every 32 KiB of text.
 TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
     struct Shape {
         std::size_t block, overlap, catchUp, budgets;
-        int rowBits;  // few rows: blocks pass by chance
+        std::uint32_t rows;  // few rows: blocks pass by chance
+        bool worker;
     };
-    for (const Shape shape : {Shape{16, 4, 7, 3, PieceIndex::kRowBits}, Shape{16, 8, 5, 0, 6},
-                              Shape{16, 16, 1000, 3, 3}, Shape{64, 24, 37, 3, 8},
-                              Shape{256, 64, 100000, 3, PieceIndex::kRowBits}}) {
+    for (const Shape shape :
+         {Shape{16, 4, 7, 3, PieceIndex::kRows, false}, Shape{16, 8, 5, 0, 64, false},
+          Shape{16, 16, 1000, 3, 5, false}, Shape{64, 24, 37, 3, 300, false},
+          Shape{256, 64, 100000, 3, PieceIndex::kRows, false}, Shape{16, 8, 5, 3, 64, true},
+          Shape{64, 24, 37, 0, PieceIndex::kRows, true}}) {
         std::mt19937_64 rng(11);
-        PieceIndex index(shape.block, shape.overlap, shape.catchUp, shape.rowBits);
+        PieceIndex index({.block = shape.block,
+                          .overlap = shape.overlap,
+                          .catchUp = shape.catchUp,
+                          .rows = shape.rows});
         std::string text;
+        text.reserve(1 << 20);  // the worker reads the bytes where they are
+        const char* const bytes = text.data();
+        if (shape.worker) index.useWorker();
         auto word = [&](std::size_t length) {
             std::string w;
             for (std::size_t i = 0; i < length; ++i) w += "ab.-1"[rng() % 5];
@@ -57,8 +66,73 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
             if (piece.find(',') != std::string::npos) continue;
             ASSERT_EQ(index.contains(text, piece), text.find(piece) != std::string::npos)
                 << piece << " in a text of " << text.size() << " characters, blocks of "
-                << shape.block << ", overlap " << shape.overlap;
+                << shape.block << ", overlap " << shape.overlap << (shape.worker ? ", worker" : "");
         }
+        ASSERT_EQ(text.data(), bytes);
+    }
+}
+
+// Bursts of text with few questions between them, where the worker takes the text in, and
+// floods of questions after each address, which end it, in turn: answers stay those of the
+// plain search whoever took the text in, and while the worker is behind.
+TEST(PieceIndex, AnswersAsThePlainSearchWhileItsWorkerBeginsAndEnds) {
+    std::mt19937_64 rng(17);
+    PieceIndex index({.block = 64,
+                      .overlap = 16,
+                      .catchUp = 4000,
+                      .toldStep = 256,
+                      .askedStep = 48,
+                      .flood = 4});
+    index.useWorker();
+    std::string text;
+    text.reserve(1 << 20);  // the worker reads the bytes where they are
+    const char* const bytes = text.data();
+    auto word = [&](std::size_t length) {
+        std::string w;
+        for (std::size_t i = 0; i < length; ++i) w += "ab.-1x"[rng() % 6];
+        return "a" + w;
+    };
+    for (int phase = 0; phase < 60; ++phase) {
+        const bool burst = phase % 2 == 0;
+        for (int round = 0; round < 40; ++round) {
+            const int addresses = burst ? 30 : 1;
+            for (int a = 0; a < addresses; ++a) text += "," + word(rng() % 12) + "@" + word(4);
+            index.advance(text, 100);
+            for (int question = 0; question < (burst ? 3 : 1); ++question) {
+                // A piece of five or more from the address around a place, half of them near
+                // the end, where the worker may not have reached.
+                const std::size_t place =
+                    rng() % 2 == 0
+                        ? 1 + rng() % (text.size() - 1)
+                        : text.size() - 1 - rng() % std::min<std::size_t>(600, text.size() - 2);
+                const std::size_t begin = text.rfind(',', place - 1) + 1;
+                const std::size_t end = std::min(text.find(',', place), text.size());
+                const std::size_t length = 5 + rng() % (end - begin - 4);
+                std::string piece = text.substr(begin + rng() % (end - begin - length + 1), length);
+                if (rng() % 2 == 0) piece[rng() % piece.size()] = "ab.-1xZ"[rng() % 7];
+                ASSERT_EQ(index.contains(text, piece), text.find(piece) != std::string::npos)
+                    << piece << " in a text of " << text.size() << " characters, phase " << phase;
+            }
+        }
+    }
+    ASSERT_EQ(text.data(), bytes);
+}
+
+// Cleared, or destroyed, while its worker takes in a long text: the worker is stopped first, and
+// the index answers for the next text alone.
+TEST(PieceIndex, ClearedOrDestroyedWhileItsWorkerTakesTheTextIn) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "ann" + std::to_string(i) + ".lee@mail.example,";
+    for (int round = 0; round < 3; ++round) {
+        PieceIndex index;
+        index.useWorker();
+        EXPECT_TRUE(index.contains(text, "ann199999.lee"));
+        EXPECT_FALSE(index.contains(text, "ann200000.lee"));
+        if (round == 2) continue;  // destroyed while it works
+        index.clear();
+        const std::string other = "bob.k@web.de,carol_x@host-1.org";
+        EXPECT_FALSE(index.contains(other, "ann12"));
+        EXPECT_TRUE(index.contains(other, "host-1"));
     }
 }
 
@@ -67,7 +141,7 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
 // within a run, so that a gram that ran past the text's end is completed later.
 TEST(PieceIndex, ShortPiecesAnswerAsThePlainSearchBeforeAndAfterTheirBitmapsBegin) {
     std::mt19937_64 rng(3);
-    PieceIndex index(16, 8, 50);
+    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 50});
     std::string text = "q@q";
     for (int round = 0; round < 4000; ++round) {
         std::string address;
@@ -86,7 +160,7 @@ TEST(PieceIndex, ShortPiecesAnswerAsThePlainSearchBeforeAndAfterTheirBitmapsBegi
 // taken in and whose last is not is found in the text behind the index's reach.
 TEST(PieceIndex, APieceAcrossWhereTheIndexHasReachedIsFound) {
     const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
-    PieceIndex index(16, 8, 1);
+    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 1});
     for (int i = 0; i < 10; ++i) ASSERT_FALSE(index.contains(text, "ZZZZZ"));
     // Taken in now: the grams that start before 11. "jklmno" has grams at 9, 10 and 11.
     EXPECT_TRUE(index.contains(text, "jklmno"));
@@ -98,7 +172,7 @@ TEST(PieceIndex, APieceAcrossWhereTheIndexHasReachedIsFound) {
 // end inside the run.
 TEST(PieceIndex, ARunLongerThanItsBlocksOfOneRepeatedCharacter) {
     const std::string text = "x@y," + std::string(1000, 'a') + "b@c";
-    PieceIndex index(16, 8);
+    PieceIndex index({.block = 16, .overlap = 8});
     for (const std::size_t length : {1u, 4u, 5u, 6u, 12u, 13u, 17u, 999u, 1000u}) {
         EXPECT_TRUE(index.contains(text, std::string(length, 'a'))) << length;
         EXPECT_TRUE(index.contains(text, std::string(length, 'a') + "b@")) << length;
@@ -110,7 +184,7 @@ TEST(PieceIndex, ARunLongerThanItsBlocksOfOneRepeatedCharacter) {
 // An index cleared and given another text answers for that text alone: a gram of the first left
 // in a column or a bitmap would be found in the second.
 TEST(PieceIndex, ClearedAndAskedAgainAnswersForTheNewTextAlone) {
-    PieceIndex index(16, 8, 1000);
+    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 1000});
     std::string first;
     while (first.size() < 2000) first += "ann.lee@mail.example,bob.k@web.de,";
     for (int i = 0; i < 100; ++i) ASSERT_FALSE(index.contains(first, "zq"));  // bitmaps begun
