@@ -32,14 +32,16 @@ namespace quarnel {
 //   chunk c:  row 0      [ block 0 | block 1 | ... | block 2047 ]   256 bytes
 //             row 1      [                                      ]
 //             ...
-//             row 16383  [                                      ]   4 MiB a chunk, 8 MiB of text
+//             row 12287  [                                      ]   3 MiB a chunk, 8 MiB of text
 //
 // Grams are taken in one at a time as the text grows, each into the filter of the block it
 // starts in and, in an overlap, of the block before; a gram that starts in the last three
 // characters of the text waits for the characters after it. Where the caller's text never
-// moves (useWorker()) and a second core is there, a thread of the index's own takes the text in
-// while it grows, so that the thread that asks does not; what that thread has not reached yet
-// is searched.
+// moves (useWorker()), a second core is there and the questions come far apart (kToldStep of
+// text or more between them), a thread of the index's own takes the text in while it grows, so
+// that the thread that asks does not; what the worker has not reached yet is searched. A flood
+// of questions (kFlood in a row, each under kAskedStep of text after the one before) ends the
+// worker, and the asking thread takes the text in itself, a few characters per question.
 //
 // Pieces of one to four characters: searched in the text, which finds a common one at once,
 // until those searches have read kShortSearches times the text; from then on they are answered
@@ -54,11 +56,13 @@ namespace quarnel {
 // block once more; two bits are set per gram. A piece of m >= 5 characters: per chunk at most
 // 2 * min(m - 3, kOverlap + 1) lines, then a search of kBlock + m - 1 characters in each block
 // whose rows all pass. With d distinct grams in a block (d <= kBlock + kOverlap), a row is set
-// with probability 1 - e^(-2d / kRows), at most 0.40, so a gram absent from the block passes
-// by chance with probability at most 0.16, and a piece of g absent grams at most 0.16^g. Plus
-// the text not taken in yet: none once caught up. A piece of up to 4: one bitmap look, or a
-// search of the text until the bitmaps are begun. Space: kRows bits per block, half a byte per
-// text byte, in steps of a chunk; 2.6 MB of bitmaps once short pieces are answered by them.
+// with probability 1 - e^(-2d / kRows), at most 0.49, so a gram absent from the block passes
+// by chance with probability at most 0.24, and a piece of g absent grams at most 0.24^g. Plus
+// the text not taken in yet: none once caught up on the asking thread, under kToldStep +
+// kAskedStep characters and what the worker takes in meanwhile with a worker. A piece of up to
+// 4: one bitmap look, or a search of the text until the bitmaps are begun. Space: kRows bits per
+// block, 3/8 byte per text byte, in steps of a chunk; 2.6 MB of bitmaps once short pieces are
+// answered by them.
 class PieceIndex {
 public:
     static constexpr std::size_t kBlock = 4096;
