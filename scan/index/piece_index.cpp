@@ -242,7 +242,10 @@ void PieceIndex::advanceShortGrams(std::string_view text, std::size_t budget) {
 }
 
 // The row that leaves no block of a chunk is moved to the front: a gram rare in one stretch of
-// the text is mostly rare in the next, so the next chunk is left after fewer rows.
+// the text is mostly rare in the next, so the next chunk is left after fewer rows. While the
+// worker may write the words they are read as atomics; else plainly, which lets the compiler
+// read a row in vectors.
+template <bool kShared>
 bool PieceIndex::inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, std::string_view text,
                          std::string_view piece) const {
     std::uint64_t* bits = chunks_[chunk].get();
@@ -251,8 +254,12 @@ bool PieceIndex::inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, st
     for (auto row = rows.begin(); row != rows.end(); ++row) {
         std::uint64_t any = 0;
         for (std::size_t w = 0; w < kWordsPerRow; ++w) {
-            left[w] &= std::atomic_ref<std::uint64_t>(bits[*row * kWordsPerRow + w])
-                           .load(std::memory_order_relaxed);
+            std::uint64_t& word = bits[*row * kWordsPerRow + w];
+            if constexpr (kShared) {
+                left[w] &= std::atomic_ref<std::uint64_t>(word).load(std::memory_order_relaxed);
+            } else {
+                left[w] &= word;
+            }
             any |= left[w];
         }
         if (any == 0) {
@@ -281,8 +288,12 @@ bool PieceIndex::inBlocks(std::string_view text, std::string_view piece, std::si
         rows[reach + 1 + g] = both[1];
     }
     const std::size_t made = chunksMade_.load(std::memory_order_acquire);
+    const bool shared = threaded();
     for (std::size_t chunk = 0; chunk < made; ++chunk) {
-        if (inChunk(chunk, rows, text, piece)) return true;
+        if (shared ? inChunk<true>(chunk, rows, text, piece)
+                   : inChunk<false>(chunk, rows, text, piece)) {
+            return true;
+        }
     }
     return false;
 }

@@ -140,6 +140,7 @@ private:
     void addGrams(std::string_view text, std::size_t begin, std::size_t end);
     void advanceShortGrams(std::string_view text, std::size_t budget);
     bool inBlocks(std::string_view text, std::string_view piece, std::size_t reach) const;
+    template <bool kShared>
     bool inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, std::string_view text,
                  std::string_view piece) const;
     bool shortPiece(std::string_view text, std::string_view piece);
