@@ -329,17 +329,20 @@ void AddressTries::makePooledTrie(std::string_view text, std::uint32_t node) {
         }
     };
     while (!pending.empty()) {
-        const DomainNode current = domainNodes_[pending.back()];
+        const std::uint32_t parent = pending.back();
         pending.pop_back();
+        const DomainNode& current = domainNodes_[parent];
         if (current.ending != kNone) take(current.ending);
-        for (std::uint32_t child = current.firstChild; child != kNone;) {
-            if ((child & kLeafBit) != 0) {
-                const std::uint32_t domain = child & ~kLeafBit;
-                take(domain);
-                child = domains_[domain].sibling;
+        // Children by their edges; taking a domain may add edges, which moves cells.
+        for (char c = current.firstChild; c != kNoChild;) {
+            const CellTable::Cell* edge = edges_.find(domainKey(parent, c));
+            const std::uint32_t child = edge->value();
+            if (edge->tag() == kLeaf) {
+                take(child);
+                c = domains_[child].sibling;
             } else {
                 pending.push_back(child);
-                child = domainNodes_[child].sibling;
+                c = domainNodes_[child].sibling;
             }
         }
     }
@@ -377,16 +380,6 @@ void AddressTries::countIn(std::uint32_t node, std::uint32_t domain) {
     ++counted.count;
 }
 
-// Where the parent's child list holds child.
-std::uint32_t& AddressTries::childSlot(std::uint32_t parent, std::uint32_t child) {
-    std::uint32_t* slot = &domainNodes_[parent].firstChild;
-    while (*slot != child) {
-        slot = (*slot & kLeafBit) != 0 ? &domains_[*slot & ~kLeafBit].sibling
-                                       : &domainNodes_[*slot].sibling;
-    }
-    return *slot;
-}
-
 // Adds a new domain to the domain trie, counting it in every node on its path, and in the
 // pooled tries made on it.
 std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
@@ -409,7 +402,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
         if (cell == nullptr) {
             edges_.insert(domainKey(node, name[depth]), added, kLeaf);
             domains_[added].sibling = domainNodes_[node].firstChild;
-            domainNodes_[node].firstChild = added | kLeafBit;
+            domainNodes_[node].firstChild = name[depth];
             return added;
         }
         if (cell->tag() == kInner) {
@@ -425,15 +418,15 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
         const std::uint32_t first = newDomainNode(other);
         cell->setValue(first);
         cell->setTag(kInner);
-        std::uint32_t& slot = childSlot(node, other | kLeafBit);
-        slot = first;
+        // The parent's child list names the edge's character, so the node takes the leaf's
+        // place there as it is.
         domainNodes_[first].sibling = domains_[other].sibling;
-        domains_[other].sibling = kNone;
+        domains_[other].sibling = kNoChild;
         std::uint32_t chain = first;
         for (std::size_t d = depth + 1; d < shared; ++d) {
             const std::uint32_t next = newDomainNode(other);
             edges_.insert(domainKey(chain, otherName[d]), next, kInner);
-            domainNodes_[chain].firstChild = next;
+            domainNodes_[chain].firstChild = otherName[d];
             chain = next;
         }
         if (otherName.size() == shared) {
@@ -441,7 +434,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
             domains_[other].node = chain;
         } else {
             edges_.insert(domainKey(chain, otherName[shared]), other, kLeaf);
-            domainNodes_[chain].firstChild = other | kLeafBit;
+            domainNodes_[chain].firstChild = otherName[shared];
         }
         node = first;
     }

@@ -47,10 +47,11 @@ namespace quarnel {
 // and a comparison of at most |L| characters, one more for each hash collision met (about one
 // in tens of thousands of lookups). An address X@Y: the same, plus reading the local part of the
 // leaf it parts from (O(|X|)), and the same again in each pooled trie its domain is in (at
-// most one per character of Y); a new domain walks O(|Y|) nodes. Making a pooled trie reads
-// every address below its node once. Space: one 8-byte cell per trie node (about 1.5 per
-// address in real lists) at a load of a half to three quarters, 8 bytes per address to find
-// a domain's addresses again, and a few dozen bytes per domain.
+// most one per character of Y); a new domain walks and makes O(|Y|) nodes, whatever the number
+// of children on its path (a leaf that becomes a node keeps its place in its parent's list). Making
+// a pooled trie reads every address below its node once. Space: one 8-byte cell per trie node
+// (about 1.5 per address in real lists) at a load of a half to three quarters, 8 bytes per address
+// to find a domain's addresses again, and a few dozen bytes per domain.
 class AddressTries {
 public:
     static constexpr std::size_t kFewDomains = 4;
@@ -75,7 +76,7 @@ public:
     // Only a text of gigabytes of crafted addresses comes near.
     bool full() const {
         return longLocalNodes_ > kNodeLimit || suffixTries_ > kNodeLimit ||
-               domainNodes_.size() > (kLeafBit >> 1) || domains_.size() > (kLeafBit >> 1);
+               domainNodes_.size() > kDomainLimit || domains_.size() > kDomainLimit;
     }
 
     std::size_t bytes() const {
@@ -86,28 +87,31 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    // A child in the domain trie: a node, or with kLeafBit a domain alone on its path.
-    static constexpr std::uint32_t kLeafBit = 0x80000000u;
+    // Domain and domain trie node numbers stay below this.
+    static constexpr std::uint32_t kDomainLimit = 0x40000000u;
+    // The domain trie's child lists name each child by the character of its edge, which
+    // stays when a leaf becomes a node; this one ends a list (no address character is 0).
+    static constexpr char kNoChild = '\0';
     // Local-part node numbers stay below this, with room for one address's nodes beyond it.
     static constexpr std::uint32_t kNodeLimit = 0xF0000000u;
 
     struct Domain {
-        std::uint32_t at;               // the "@" of its first address
-        std::uint32_t size;             // characters after the "@"
-        std::uint32_t trie;             // its local parts' suffix trie
-        std::uint32_t node = kNone;     // the domain trie node it ends at, or kNone
-        std::uint32_t sibling = kNone;  // next child of its parent while a leaf
+        std::uint32_t at;            // the "@" of its first address
+        std::uint32_t size;          // characters after the "@"
+        std::uint32_t trie;          // its local parts' suffix trie
+        std::uint32_t node = kNone;  // the domain trie node it ends at, or kNone
         std::uint32_t firstAddress = kNone;
         std::uint32_t lastAddress = kNone;
         std::uint32_t firstPool = kNone;  // the pooled tries it is in
+        char sibling = kNoChild;          // its parent's next child while a leaf
     };
     struct DomainNode {
         std::uint32_t count = 0;                       // domains that begin with its path
         std::uint32_t firstDomains[kFewDomains] = {};  // the first of them
         std::uint32_t ending = kNone;                  // the domain that ends here
-        std::uint32_t firstChild = kNone;
-        std::uint32_t sibling = kNone;
-        std::uint32_t pooledTrie = kNone;  // its pooled trie, once made
+        std::uint32_t pooledTrie = kNone;              // its pooled trie, once made
+        char firstChild = kNoChild;
+        char sibling = kNoChild;  // its parent's next child
     };
     struct Address {
         std::uint32_t at;
@@ -156,7 +160,6 @@ private:
     std::uint32_t addDomain(std::string_view text, std::size_t at, std::string_view name);
     std::uint32_t newDomainNode(std::uint32_t first);
     void countIn(std::uint32_t node, std::uint32_t domain);
-    std::uint32_t& childSlot(std::uint32_t parent, std::uint32_t child);
     void joinPool(std::uint32_t domain, std::uint32_t trie);
     std::string_view nameOf(std::string_view text, std::uint32_t domain) const;
     static void hashSuffixes(std::string_view local, SuffixHashes& out);
