@@ -81,8 +81,8 @@ void PieceIndex::clear() {
     started_ = false;
     askedAt_ = 0;
     closeQuestions_ = 0;
-    for (std::size_t c = 0; c < chunksMade_.load(std::memory_order_relaxed); ++c)
-        chunks_[c].reset();
+    const std::size_t made = chunksMade_.load(std::memory_order_relaxed);
+    for (std::size_t chunk = 0; chunk < made; ++chunk) chunks_[chunk].reset();
     chunksMade_.store(0, std::memory_order_relaxed);
     gramsAdded_.store(0, std::memory_order_relaxed);
     shortSearched_ = 0;
@@ -104,6 +104,7 @@ void PieceIndex::startWorker(std::string_view text) {
     if (!workerAllowed_ || std::thread::hardware_concurrency() < 2) return;
     worker_ = std::make_unique<Worker>();
     worker_->text = text.data();
+    worker_->told = worker_->lastTold = text.size();
     try {
         worker_->thread = std::thread([this] { work(); });
     } catch (const std::system_error&) {
