@@ -257,7 +257,10 @@ bool PieceIndex::inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, st
         for (std::size_t w = 0; w < kWordsPerRow; ++w) {
             std::uint64_t& word = bits[*row * kWordsPerRow + w];
             if constexpr (kShared) {
-                left[w] &= std::atomic_ref<std::uint64_t>(word).load(std::memory_order_relaxed);
+                // Atomics are read one by one: words already clear are not read again.
+                if (left[w] != 0) {
+                    left[w] &= std::atomic_ref<std::uint64_t>(word).load(std::memory_order_relaxed);
+                }
             } else {
                 left[w] &= word;
             }

@@ -81,7 +81,7 @@ public:
     static constexpr std::size_t kCatchUp = std::size_t{1} << 22;
     // The worker is woken once the text is this far past what it was told, or, at a question,
     // kAskedStep: a question searches what the worker has not reached.
-    static constexpr std::size_t kToldStep = std::size_t{1} << 14;
+    static constexpr std::size_t kToldStep = std::size_t{1} << 16;
     static constexpr std::size_t kAskedStep = std::size_t{1} << 10;
     // Questions each under kAskedStep after the one before that make a flood, which this thread
     // serves itself; a question kToldStep or more after the one before starts the worker again.
