@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t catchUp = (data[0] & 0x40) != 0 ? 8 : 1 << 20;
     const std::uint32_t rows = (data[0] & 0x80) != 0 ? 13 : 300;
     quarnel::PieceIndex index(
-        {.block = block, .overlap = overlap, .catchUp = catchUp, .rows = rows});
+        {.block = block, .overlap = overlap, .catchUp = catchUp, .rows = rows, .searchedText = 0});
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     quarnel::fuzzing::drivePieceIndex(index, input, {1, 4, 5, overlap + 4, overlap + 5, 40});
     return 0;

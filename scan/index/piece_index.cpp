@@ -177,10 +177,9 @@ void PieceIndex::tell(std::string_view text, std::size_t step) {
 }
 
 void PieceIndex::advance(std::string_view text, std::size_t budget) {
-    if (!started_) return;
     if (threaded()) {
         tell(text, sizes_.toldStep);
-    } else {
+    } else if (started_) {
         addUpTo(text, budget);
     }
     if (shortBegun_) advanceShortGrams(text, budget);
@@ -316,8 +315,9 @@ bool PieceIndex::shortPiece(std::string_view text, std::string_view piece) {
 }
 
 bool PieceIndex::contains(std::string_view text, std::string_view piece) {
-    started_ = true;
     if (piece.size() < kFiltered) return shortPiece(text, piece);
+    if (!started_ && text.size() < sizes_.searchedText) return textHolds(text, piece);
+    started_ = true;
     takeIn(text);
     // Read before the columns: whatever is added meanwhile only adds rows.
     const std::size_t added = gramsAdded_.load(std::memory_order_acquire);

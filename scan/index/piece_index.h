@@ -76,6 +76,9 @@ public:
     static constexpr std::size_t kMaxChunks = 512;
     // The shortest piece the filters answer; shorter ones are searched or looked up.
     static constexpr std::size_t kFiltered = ShortGrams::kLongest + 1;
+    // Until a piece of kFiltered or more is asked of a text this long, such pieces are searched
+    // and nothing is indexed: a search of a shorter text costs less than clearing a chunk.
+    static constexpr std::size_t kSearchedText = std::size_t{1} << 12;
     static constexpr std::uint64_t kShortSearches = 16;
     // Characters taken in by a question at most, when the index is behind: a few milliseconds.
     static constexpr std::size_t kCatchUp = std::size_t{1} << 22;
@@ -97,6 +100,7 @@ public:
         std::size_t toldStep = kToldStep;
         std::size_t askedStep = kAskedStep;
         std::size_t flood = kFlood;
+        std::size_t searchedText = kSearchedText;
     };
 
     PieceIndex();
@@ -111,7 +115,7 @@ public:
     void clear();
 
     // Takes up to budget characters more of the text into the index (or tells the worker how far
-    // the text now is), once a piece has been asked. The text must only grow between calls (or
+    // the text now is), once the filters are begun. The text must only grow between calls (or
     // be cleared together with this index).
     void advance(std::string_view text, std::size_t budget);
 
@@ -147,7 +151,7 @@ private:
 
     Sizes sizes_;
     bool workerAllowed_ = false;
-    bool started_ = false;
+    bool started_ = false;            // the filters are begun (see kSearchedText)
     std::size_t askedAt_ = 0;         // the text's size at the last question of five or more
     std::size_t closeQuestions_ = 0;  // questions in a row under askedStep after the one before
     // The columns. Only one thread adds to them: the worker while it runs, else the caller's.

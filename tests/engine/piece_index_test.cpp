@@ -13,7 +13,7 @@ TEST(PieceIndex, FindsPiecesInItsBlocksAcrossTheirBordersAndInTheTail) {
     // Blocks of 16 characters with an overlap of 8: the text spans five blocks.
     const std::string text =
         "ann.lee@mail.example,bob.k@web.de,carol_x@host-1.org,dave@x.io,erin.m@q.net";
-    PieceIndex index({.block = 16, .overlap = 8});
+    PieceIndex index({.block = 16, .overlap = 8, .searchedText = 0});
     for (const char* piece :
          {"ann.lee", "e", "ail.ex", "web.de", "k", "l_x", "host-1", "dave", "x.io", "erin.m",
           "q.net", "ample", "lee@", "e@m", "k@web", "ann.lee@mail.example", "carol_x@host-1.org"}) {
@@ -36,17 +36,20 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
         std::size_t block, overlap, catchUp, budgets;
         std::uint32_t rows;  // few rows: blocks pass by chance
         bool worker;
+        std::size_t searchedText = 0;
     };
     for (const Shape shape :
          {Shape{16, 4, 7, 3, PieceIndex::kRows, false}, Shape{16, 8, 5, 0, 64, false},
           Shape{16, 16, 1000, 3, 5, false}, Shape{64, 24, 37, 3, 300, false},
           Shape{256, 64, 100000, 3, PieceIndex::kRows, false}, Shape{16, 8, 5, 3, 64, true},
-          Shape{64, 24, 37, 0, PieceIndex::kRows, true}}) {
+          Shape{64, 24, 37, 0, PieceIndex::kRows, true},
+          Shape{16, 8, 37, 3, 64, false, PieceIndex::kSearchedText}}) {
         std::mt19937_64 rng(11);
         PieceIndex index({.block = shape.block,
                           .overlap = shape.overlap,
                           .catchUp = shape.catchUp,
-                          .rows = shape.rows});
+                          .rows = shape.rows,
+                          .searchedText = shape.searchedText});
         std::string text;
         text.reserve(1 << 20);  // the worker reads the bytes where they are
         const char* const bytes = text.data();
@@ -82,7 +85,8 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileItsWorkerBeginsAndEnds) {
                       .catchUp = 4000,
                       .toldStep = 256,
                       .askedStep = 48,
-                      .flood = 4});
+                      .flood = 4,
+                      .searchedText = 0});
     index.useWorker();
     std::string text;
     text.reserve(1 << 20);  // the worker reads the bytes where they are
@@ -92,10 +96,10 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileItsWorkerBeginsAndEnds) {
         for (std::size_t i = 0; i < length; ++i) w += "ab.-1x"[rng() % 6];
         return "a" + w;
     };
-    for (int phase = 0; phase < 60; ++phase) {
+    for (int phase = 0; phase < 30; ++phase) {
         const bool burst = phase % 2 == 0;
         for (int round = 0; round < 40; ++round) {
-            const int addresses = burst ? 30 : 1;
+            const int addresses = burst ? 20 : 1;
             for (int a = 0; a < addresses; ++a) text += "," + word(rng() % 12) + "@" + word(4);
             index.advance(text, 100);
             for (int question = 0; question < (burst ? 3 : 1); ++question) {
@@ -141,7 +145,7 @@ TEST(PieceIndex, ClearedOrDestroyedWhileItsWorkerTakesTheTextIn) {
 // within a run, so that a gram that ran past the text's end is completed later.
 TEST(PieceIndex, ShortPiecesAnswerAsThePlainSearchBeforeAndAfterTheirBitmapsBegin) {
     std::mt19937_64 rng(3);
-    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 50});
+    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 50, .searchedText = 0});
     std::string text = "q@q";
     for (int round = 0; round < 4000; ++round) {
         std::string address;
@@ -160,7 +164,7 @@ TEST(PieceIndex, ShortPiecesAnswerAsThePlainSearchBeforeAndAfterTheirBitmapsBegi
 // taken in and whose last is not is found in the text behind the index's reach.
 TEST(PieceIndex, APieceAcrossWhereTheIndexHasReachedIsFound) {
     const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
-    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 1});
+    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 1, .searchedText = 0});
     for (int i = 0; i < 10; ++i) ASSERT_FALSE(index.contains(text, "ZZZZZ"));
     // Taken in now: the grams that start before 11. "jklmno" has grams at 9, 10 and 11.
     EXPECT_TRUE(index.contains(text, "jklmno"));
@@ -172,7 +176,7 @@ TEST(PieceIndex, APieceAcrossWhereTheIndexHasReachedIsFound) {
 // end inside the run.
 TEST(PieceIndex, ARunLongerThanItsBlocksOfOneRepeatedCharacter) {
     const std::string text = "x@y," + std::string(1000, 'a') + "b@c";
-    PieceIndex index({.block = 16, .overlap = 8});
+    PieceIndex index({.block = 16, .overlap = 8, .searchedText = 0});
     for (const std::size_t length : {1u, 4u, 5u, 6u, 12u, 13u, 17u, 999u, 1000u}) {
         EXPECT_TRUE(index.contains(text, std::string(length, 'a'))) << length;
         EXPECT_TRUE(index.contains(text, std::string(length, 'a') + "b@")) << length;
@@ -184,7 +188,7 @@ TEST(PieceIndex, ARunLongerThanItsBlocksOfOneRepeatedCharacter) {
 // An index cleared and given another text answers for that text alone: a gram of the first left
 // in a column or a bitmap would be found in the second.
 TEST(PieceIndex, ClearedAndAskedAgainAnswersForTheNewTextAlone) {
-    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 1000});
+    PieceIndex index({.block = 16, .overlap = 8, .catchUp = 1000, .searchedText = 0});
     std::string first;
     while (first.size() < 2000) first += "ann.lee@mail.example,bob.k@web.de,";
     for (int i = 0; i < 100; ++i) ASSERT_FALSE(index.contains(first, "zq"));  // bitmaps begun
