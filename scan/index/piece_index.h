@@ -50,11 +50,11 @@ namespace quarnel {
 //
 // Every "found" is a match in the text, so the answers are exact; filters and bitmaps only skip
 // work. What has not been taken in yet (when a first question comes late, kCatchUp characters
-// are taken in per question) is searched directly.
+// are taken in per question) is searched directly, and so is a text under kSearchedText.
 //
 // Bounds, in characters. Indexing: every character is read once, and the kOverlap after each
 // block once more; two bits are set per gram. A piece of m >= 5 characters: per chunk at most
-// 2 * min(m - 3, kOverlap + 1) lines, then a search of kBlock + m - 1 characters in each block
+// 2 * min(m - 3, kOverlap + 1) rows, then a search of kBlock + m - 1 characters in each block
 // whose rows all pass. With d distinct grams in a block (d <= kBlock + kOverlap), a row is set
 // with probability 1 - e^(-2d / kRows), at most 0.49, so a gram absent from the block passes
 // by chance with probability at most 0.24, and a piece of g absent grams at most 0.24^g. Plus
@@ -120,7 +120,7 @@ public:
     void advance(std::string_view text, std::size_t budget);
 
     // Exactly text.find(piece) != npos for a non-empty piece of address characters. Not const:
-    // the first question begins the index, and the searches of short pieces are counted.
+    // a question may take text in, begin or end the worker, and count its search.
     bool contains(std::string_view text, std::string_view piece);
 
     std::size_t bytes() const;
@@ -156,8 +156,8 @@ private:
     std::size_t closeQuestions_ = 0;  // questions in a row under askedStep after the one before
     // The columns. Only one thread adds to them: the worker while it runs, else the caller's.
     // The grams that start in text[0, gramsAdded_) are in them, in the first chunksMade_ chunks;
-    // both are published (release) after what they describe, and the words are read and
-    // written as atomics, so a question may read them while the worker adds.
+    // both are published (release) after what they describe. While the worker runs, words are
+    // read and written as atomics, so that a question may read them as it adds.
     std::atomic<std::size_t> gramsAdded_{0};
     std::atomic<std::size_t> chunksMade_{0};
     std::array<Chunk, kMaxChunks> chunks_;
