@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -69,7 +70,7 @@ struct PieceIndex::Worker {
 PieceIndex::PieceIndex() : PieceIndex(Sizes{}) {}
 
 PieceIndex::PieceIndex(const Sizes& sizes) : sizes_(sizes) {
-    sizes_.overlap = std::min(sizes_.overlap, sizes_.block);
+    sizes_.overlap = std::min({sizes_.overlap, sizes_.block, kOverlap});
 }
 
 PieceIndex::~PieceIndex() {
@@ -101,7 +102,8 @@ bool PieceIndex::threaded() const {
 }
 
 void PieceIndex::startWorker(std::string_view text) {
-    if (!workerAllowed_ || std::thread::hardware_concurrency() < 2) return;
+    // As the reader thread does: a second core is assumed unless the system names one alone.
+    if (!workerAllowed_ || std::thread::hardware_concurrency() == 1) return;
     worker_ = std::make_unique<Worker>();
     worker_->text = text.data();
     worker_->told = worker_->lastTold = text.size();
@@ -246,7 +248,7 @@ void PieceIndex::advanceShortGrams(std::string_view text, std::size_t budget) {
 // worker may write the words they are read as atomics; else plainly, which lets the compiler
 // read a row in vectors.
 template <bool kShared>
-bool PieceIndex::inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, std::string_view text,
+bool PieceIndex::inChunk(std::size_t chunk, std::span<std::uint32_t> rows, std::string_view text,
                          std::string_view piece) const {
     std::uint64_t* bits = chunks_[chunk].get();
     std::array<std::uint64_t, kWordsPerRow> left;
@@ -284,7 +286,8 @@ bool PieceIndex::inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, st
 // Whether the piece starts in a block whose column holds the rows of its grams at offsets 0 to
 // reach: first one row of each gram, then the other, as grams further apart are less alike.
 bool PieceIndex::inBlocks(std::string_view text, std::string_view piece, std::size_t reach) const {
-    std::vector<std::uint32_t> rows(2 * (reach + 1));
+    std::array<std::uint32_t, 2 * (kOverlap + 1)> held;  // reach <= overlap <= kOverlap
+    const std::span<std::uint32_t> rows(held.data(), 2 * (reach + 1));
     for (std::size_t g = 0; g <= reach; ++g) {
         const auto both = rowsOf(piece.data() + g, sizes_.rows);
         rows[g] = both[0];

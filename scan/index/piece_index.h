@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "scan/index/short_grams.h"
 
@@ -94,7 +94,7 @@ public:
     // it, keep a chunk small and have the worker begun and ended often.
     struct Sizes {
         std::size_t block = kBlock;
-        std::size_t overlap = kOverlap;  // at most block
+        std::size_t overlap = kOverlap;  // at most block and kOverlap
         std::size_t catchUp = kCatchUp;
         std::uint32_t rows = kRows;
         std::size_t toldStep = kToldStep;
@@ -145,7 +145,7 @@ private:
     void advanceShortGrams(std::string_view text, std::size_t budget);
     bool inBlocks(std::string_view text, std::string_view piece, std::size_t reach) const;
     template <bool kShared>
-    bool inChunk(std::size_t chunk, std::vector<std::uint32_t>& rows, std::string_view text,
+    bool inChunk(std::size_t chunk, std::span<std::uint32_t> rows, std::string_view text,
                  std::string_view piece) const;
     bool shortPiece(std::string_view text, std::string_view piece);
 
