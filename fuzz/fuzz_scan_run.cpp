@@ -1,6 +1,6 @@
-// The run with the reader thread against the run's thread reading for itself, over arbitrary
-// bytes: the same window calls in the same order and the same results, whatever the reads,
-// and wherever a stop, a restart or a read failure comes.
+// The run with the reader thread, and with answerers of the repeat test too, against the run's
+// thread reading for itself, over arbitrary bytes: the same window calls in the same order and
+// the same results, whatever the reads, and wherever a stop, a restart or a read failure comes.
 //
 // Input: byte 0 the most a read hands out (bit 7 set: bits 0-6 plus one; clear: all that is
 // asked), byte 1 the event (its value modulo 6: none, a stop at a yield, a stop at a turn, a
@@ -14,11 +14,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "scan/run/scanner.h"
+#include "tests/support/reading_under_test.h"
 #include "tests/support/reading_ways.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using quarnel::Scanner;
     using quarnel::testing::ReadingCase;
     if (size < 3) return 0;
     ReadingCase c;
@@ -28,17 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.first.assign(reinterpret_cast<const char*>(data) + 3, size - 3);
     c.second.assign(c.first.rbegin(), c.first.rend());
 
-    const auto ahead = quarnel::testing::runReading(Scanner::Reading::AheadOnThread, c);
-    const auto itself = quarnel::testing::runReading(Scanner::Reading::OnRunThread, c);
-    if (ahead.calls != itself.calls || ahead.results != itself.results) {
+    const auto itself = quarnel::testing::runReading(quarnel::testing::kOnRunThread, c);
+    for (const auto threads : {quarnel::testing::kReadAhead, quarnel::testing::kAnsweredAhead}) {
+        const auto ahead = quarnel::testing::runReading(threads, c);
+        if (ahead.calls == itself.calls && ahead.results == itself.results) continue;
         std::size_t at = 0;
         while (at < ahead.calls.size() && at < itself.calls.size() &&
                ahead.calls[at] == itself.calls[at]) {
             ++at;
         }
-        std::fprintf(stderr, "MISMATCH at call %zu: reader thread [%s], run's thread [%s]\n", at,
-                     at < ahead.calls.size() ? ahead.calls[at].c_str() : "(none)",
-                     at < itself.calls.size() ? itself.calls[at].c_str() : "(none)");
+        std::fprintf(
+            stderr, "MISMATCH at call %zu (%zu answerers): ahead [%s], run's thread [%s]\n", at,
+            threads.answerers, at < ahead.calls.size() ? ahead.calls[at].c_str() : "(none)",
+            at < itself.calls.size() ? itself.calls[at].c_str() : "(none)");
         std::abort();
     }
     return 0;

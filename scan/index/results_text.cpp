@@ -34,6 +34,7 @@ void ResultsText::clear() {
     text_.clear();
     blankPrefix_ = 0;
     addresses_.clear();
+    triesTo_ = 0;
     indexUsable_ = true;
     foundBySearch_.clear();
 }
@@ -42,7 +43,7 @@ void ResultsText::assign(std::string_view text) {
     clear();
     text_.append(text);
     blankPrefix_ = leadingSpaces(text_.view());
-    indexRange(0, text_.size());
+    checkRange(0, text_.size());
 }
 
 void ResultsText::add(std::string_view address, std::string_view sepVal) {
@@ -59,32 +60,37 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     text_.append(sepVal);
     const std::size_t begin = text_.size();
     text_.append(address);
-    indexRange(begin, text_.size());
+    checkRange(begin, text_.size());
     // Once the text is past what the indexes describe, only the plain search answers: growing
     // them further would cost memory and time for nothing.
     if (indexUsable_) pieces_.advance(text_.view(), kPieceStep);
 }
 
-void ResultsText::indexRange(std::size_t begin, std::size_t end) {
+void ResultsText::checkRange(std::size_t begin, std::size_t end) {
     if (end > kMaxIndexedText) indexUsable_ = false;
     std::size_t pos = begin;
     while (indexUsable_ && pos < end) {
         const Run run = nextRun(text_.view(), pos, end);
-        if (run.end > run.begin) indexRun(run.begin, run.end);
+        const std::string_view bytes = text_.view().substr(run.begin, run.end - run.begin);
+        const std::size_t at = bytes.find('@');
+        // The tries hold addresses with a left side and one "@".
+        if (at == 0 ||
+            (at != std::string_view::npos && bytes.find('@', at + 1) != std::string_view::npos)) {
+            indexUsable_ = false;
+        }
         pos = run.end;
     }
 }
 
-void ResultsText::indexRun(std::size_t begin, std::size_t end) {
-    const std::string_view run = text_.view().substr(begin, end - begin);
-    const std::size_t at = run.find('@');
-    if (at == std::string_view::npos) return;
-    if (at == 0 || run.find('@', at + 1) != std::string_view::npos) {
-        indexUsable_ = false;
-        return;
+void ResultsText::catchUpTries() {
+    const std::size_t end = text_.size();
+    while (indexUsable_ && triesTo_ < end) {
+        const Run run = nextRun(text_.view(), triesTo_, end);
+        const std::size_t at = text_.view().substr(run.begin, run.end - run.begin).find('@');
+        if (at != std::string_view::npos) addresses_.add(text_.view(), run.begin + at);
+        if (addresses_.full()) indexUsable_ = false;
+        triesTo_ = run.end;
     }
-    addresses_.add(text_.view(), begin + at);
-    if (addresses_.full()) indexUsable_ = false;
 }
 
 bool ResultsText::contains(std::string_view piece) {
@@ -99,6 +105,8 @@ bool ResultsText::contains(std::string_view piece) {
     if (right.find('@') != std::string_view::npos) return false;  // no address holds two
     if (right.empty())
         return pieces_.contains(text_.view(), piece);  // the piece index takes any piece
+    catchUpTries();
+    if (!indexUsable_) return searchText(piece);
     return addresses_.contains(text_.view(), piece.substr(0, at), right);
 }
 

@@ -33,6 +33,10 @@ namespace quarnel {
 // clang-format on
 //
 // Each index answers exactly; what it has not taken in yet it searches in the text itself.
+//
+// The address tries take the text in when they are first asked, not as it grows: a run whose
+// repeat test is answered ahead by other threads (RepeatShards) never asks them, and so never
+// pays for them.
 class ResultsText {
 public:
     ResultsText();
@@ -60,14 +64,17 @@ public:
     std::size_t indexBytes() const { return addresses_.bytes() + pieces_.bytes(); }
 
 private:
-    void indexRange(std::size_t begin, std::size_t end);
-    void indexRun(std::size_t begin, std::size_t end);
+    // Checks that text[begin, end) keeps the text a list the indexes describe.
+    void checkRange(std::size_t begin, std::size_t end);
+    // Adds the addresses the tries have not taken in yet.
+    void catchUpTries();
     bool searchText(std::string_view piece);
 
     GrowingText text_;
     std::size_t blankPrefix_ = 0;  // length of the leading run of spaces
-    // Every address with one "@".
+    // Every address with one "@" in text_[0, triesTo_).
     AddressTries addresses_;
+    std::size_t triesTo_ = 0;
     // Pieces without "@" may lie anywhere in any address. Their index is begun by the first
     // such piece and then takes in the text a step at a time, with each call.
     PieceIndex pieces_;

@@ -113,6 +113,7 @@ void LineReader::refill() {
     lfAt_ = crAt_ = kUnknown;
     if (!block_) block_ = takeBlock(blockSize_ + 1);
     len_ = source_->read(block_.get(), blockSize_);
+    bytesRead_ += len_;
     if (len_ == 0) {
         exhausted_ = true;
         skipLeadingLf_ = false;

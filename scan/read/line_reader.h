@@ -46,6 +46,9 @@ public:
     };
     Skipped skipLinesWithout(char byte);
 
+    // Bytes read from the source so far, in every pass.
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
 private:
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<char[]> block_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::uint64_t bytesRead_ = 0;
     bool exhausted_ = false;
     bool skipLeadingLf_ = false;  // the previous block ended in CR
     // Where the next LF and CR lie in the block, so a run of lines ended by one of them does

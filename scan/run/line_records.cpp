@@ -43,35 +43,42 @@ void RecordWriter::put(RecordKind kind, std::uint64_t value, std::uint64_t span)
     std::memcpy(at + kKindBytes + kValueBytes, &span, kValueBytes);
 }
 
-void RecordWriter::putAddress(std::string_view address) {
+void RecordWriter::putAddress(std::string_view address, std::uint32_t answerer) {
+    const std::string_view whole = address;
     const std::size_t room = queue_.slabBytes() - kKindBytes - kSizeBytes;
     for (; address.size() > room; address.remove_prefix(room)) {
         putText(RecordKind::AddressPart, address.substr(0, room));
     }
     std::uint64_t yields = 0;
-    if (takeBackPair(RecordKind::StopTest, RecordKind::Yields,
-                     kKindBytes + kValueBytes + kSizeBytes + address.size(), &yields)) {
-        putText(RecordKind::Candidate, yields, address);
-    } else {
-        putText(RecordKind::Address, address);
-    }
+    const char* last = takeBackPair(RecordKind::StopTest, RecordKind::Yields,
+                                    kKindBytes + kValueBytes + kSizeBytes + address.size(), &yields)
+                           ? putText(RecordKind::Candidate, yields, address)
+                           : putText(RecordKind::Address, address);
+    // The ask goes with the slab of the address's last record, where the consumer meets it.
+    std::string_view asked(last, address.size());
+    if (whole.size() != address.size()) asked = slab_->wholeAddresses.emplace_back(whole);
+    slab_->asks.push_back({asked, answerer});
+    if (answerer < RecordQueue::kMaxAnswerers)
+        slab_->answerersAsked |= std::uint64_t{1} << answerer;
 }
 
-void RecordWriter::putText(RecordKind kind, std::string_view text) {
+const char* RecordWriter::putText(RecordKind kind, std::string_view text) {
     char* at = reserve(kKindBytes + kSizeBytes + text.size());
     *at = static_cast<char>(kind);
     const auto size = static_cast<std::uint32_t>(text.size());
     std::memcpy(at + kKindBytes, &size, kSizeBytes);
     std::memcpy(at + kKindBytes + kSizeBytes, text.data(), text.size());
+    return at + kKindBytes + kSizeBytes;
 }
 
-void RecordWriter::putText(RecordKind kind, std::uint64_t value, std::string_view text) {
+const char* RecordWriter::putText(RecordKind kind, std::uint64_t value, std::string_view text) {
     char* at = reserve(kKindBytes + kValueBytes + kSizeBytes + text.size());
     *at = static_cast<char>(kind);
     std::memcpy(at + kKindBytes, &value, kValueBytes);
     const auto size = static_cast<std::uint32_t>(text.size());
     std::memcpy(at + kKindBytes + kValueBytes, &size, kSizeBytes);
     std::memcpy(at + kKindBytes + kValueBytes + kSizeBytes, text.data(), text.size());
+    return at + kKindBytes + kValueBytes + kSizeBytes;
 }
 
 bool RecordWriter::takeBackPair(RecordKind first, RecordKind second, std::size_t size,
@@ -126,6 +133,7 @@ LineRecord RecordReader::next() {
             slab_ = queue_.take();
             at_ = 0;
             end_ = 0;
+            asked_ = 0;
             if (slab_ == nullptr) {
                 if (const std::exception_ptr failure = queue_.failure()) {
                     std::rethrow_exception(failure);
@@ -168,6 +176,9 @@ bool RecordReader::nextInSlab(LineRecord& record) {
             address_.append(text);
             record.text = address_;
         }
+        const RecordQueue::Ask& ask = slab_->asks[asked_++];
+        record.answerer = ask.answerer;
+        record.answer = ask.answer;
     }
     return true;
 }

@@ -34,6 +34,9 @@ struct LineRecord {
     std::uint64_t value = 0;
     std::uint64_t span = 0;
     std::string_view text;  // valid until the next record is read
+    // Of an Address or a Candidate: the shard it belongs to, and its answer if given ahead.
+    std::uint32_t answerer = 0;
+    Answer answer = Answer::Ask;
 };
 
 // The producer's side: records written into the queue's slabs. A slab is handed over when the
@@ -46,8 +49,11 @@ public:
     void put(RecordKind kind);
     void put(RecordKind kind, std::uint64_t value);
     void put(RecordKind kind, std::uint64_t value, std::uint64_t span);
-    // An address of any length: one longer than a slab goes in parts.
-    void putAddress(std::string_view address);
+    // An address of any length: one longer than a slab goes in parts. Its repeat test is
+    // asked of the answerer given (none: the run's thread asks it).
+    void putAddress(std::string_view address, std::uint32_t answerer = kNoAnswerer);
+
+    static constexpr std::uint32_t kNoAnswerer = 0xFFFFFFFFu;
     // Hands over the slab being filled, if it holds anything.
     void flush();
 
@@ -56,8 +62,9 @@ private:
 
     // Room for size more bytes in the slab being filled.
     char* reserve(std::size_t size);
-    void putText(RecordKind kind, std::string_view text);
-    void putText(RecordKind kind, std::uint64_t value, std::string_view text);
+    // Both return where the text now lies in the slab.
+    const char* putText(RecordKind kind, std::string_view text);
+    const char* putText(RecordKind kind, std::uint64_t value, std::string_view text);
     // True when the slab ends in the records first and then second, which are then taken out
     // to be folded into the one being written, of size bytes; the value of second, if it has
     // one, in value.
@@ -89,8 +96,9 @@ private:
     RecordQueue& queue_;
     const RecordQueue::Slab* slab_ = nullptr;
     std::size_t at_ = 0;
-    std::size_t end_ = 0;  // the slab's size, fixed once it is handed over
-    std::string address_;  // an address that came in parts
+    std::size_t end_ = 0;    // the slab's size, fixed once it is handed over
+    std::size_t asked_ = 0;  // the slab's asks met so far
+    std::string address_;    // an address that came in parts
 };
 
 }  // namespace quarnel

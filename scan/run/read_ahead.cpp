@@ -14,7 +14,8 @@ namespace {
 // to see, and it then ends the reading.
 class RecordingSink final : public CandidateSink {
 public:
-    explicit RecordingSink(RecordWriter& writer) : writer_(writer) {}
+    RecordingSink(RecordWriter& writer, const RepeatShards* shards)
+        : writer_(writer), shards_(shards) {}
 
     bool chkStop() override {
         writer_.put(RecordKind::StopTest);
@@ -26,24 +27,27 @@ public:
         if (address.empty()) {
             writer_.put(RecordKind::Rejected);
         } else {
-            writer_.putAddress(address);
+            writer_.putAddress(address, shards_ != nullptr ? shards_->shardOf(address)
+                                                           : RecordWriter::kNoAnswerer);
         }
     }
 
 private:
     RecordWriter& writer_;
+    const RepeatShards* shards_;
 };
+
+static_assert(RepeatShards::kNoShard == RecordWriter::kNoAnswerer);
 
 }  // namespace
 
-ReadAhead::ReadAhead() = default;
+ReadAhead::ReadAhead(const RepeatShards* shards, Answerers* answerers)
+    : shards_(shards),
+      answerers_(answerers),
+      queue_(kSlabs, kSlabBytes, answerers != nullptr ? answerers->shards().size() : 0) {}
 
 ReadAhead::~ReadAhead() {
     stop();
-}
-
-bool ReadAhead::worthwhile() {
-    return std::thread::hardware_concurrency() != 1;
 }
 
 std::function<void()> ReadAhead::blockNotifier(std::function<void()> offerInline) {
@@ -64,12 +68,18 @@ bool ReadAhead::start(std::shared_ptr<LineReader> reader) {
         threaded_ = false;
         return false;
     }
+    if (answerers_ != nullptr) {
+        answerers_->serve(queue_);
+        served_ = true;
+    }
     return true;
 }
 
 void ReadAhead::stop() {
     queue_.cancel();
     if (thread_.joinable()) thread_.join();
+    if (served_) answerers_->letGo();
+    served_ = false;
     threaded_ = false;
 }
 
@@ -92,7 +102,7 @@ void ReadAhead::read(LineReader& reader) {
 // The scan loop of the run's thread, step for step, with a record for each step that thread
 // makes (Scanner::scanEntry).
 void ReadAhead::readLines(LineReader& reader) {
-    RecordingSink sink(writer_);
+    RecordingSink sink(writer_, shards_);
     for (;;) {
         writer_.put(RecordKind::Top);
         if (queue_.cancelled()) return;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "scan/read/line_reader.h"
 #include "scan/read/scan_failure.h"
@@ -61,11 +62,10 @@ private:
 
 }  // namespace
 
-Scanner::Scanner(Surface& surface, FileSlots& slots, Reading reading)
-    : surface_(surface),
-      slots_(slots),
-      readAhead_(reading == Reading::AheadOnThread ||
-                 (reading == Reading::ByCores && ReadAhead::worthwhile())) {}
+Scanner::Scanner(Surface& surface, FileSlots& slots, ScanThreads threads)
+    : surface_(surface), slots_(slots), threads_(threads) {
+    if (!threads_.readAhead) threads_.answerers = 0;
+}
 
 void Scanner::startStop() {
     toggleBn();
@@ -74,6 +74,7 @@ void Scanner::startStop() {
     // The window may still read the results it was last given; it lets go of them first.
     surface_.setResults("");
     foundMails_.clear();
+    ++clears_;
     const std::string sepVal = surface_.commaSelected() ? "," : "\r\n";
     scanMailAdd(sepVal);
 }
@@ -104,7 +105,7 @@ void Scanner::scanMailAdd(std::string_view sepVal) {
     }
 }
 
-void Scanner::progInit(std::size_t fCtr) {
+std::uint64_t Scanner::progInit(std::size_t fCtr) {
     surface_.setProgressShown(true);
     slots_.open(FileSlots::kCountSlot, fileNames_.entry(fCtr),
                 [this] { offerAfterBlock(surface_); });
@@ -113,6 +114,7 @@ void Scanner::progInit(std::size_t fCtr) {
     const auto count = static_cast<std::int64_t>(reader->countLines());
     surface_.setProgressMaximum(count);
     slots_.close(FileSlots::kCountSlot);
+    return reader->bytesRead();
 }
 
 void Scanner::runEntries(std::string_view sepVal) {
@@ -126,10 +128,19 @@ void Scanner::runEntries(std::string_view sepVal) {
         return;
     }
     RunHooks hooks(surface_);
+    RunShards run;
+    run.clears = clears_;
+    if (threads_.answerers > 0) {
+        try {
+            run.answerers = std::make_unique<Answerers>(threads_.answerers);
+        } catch (const std::system_error&) {
+            // No threads to be had: the run's thread answers every test itself.
+        }
+    }
     const std::size_t n = fileNames_.size();
     for (std::size_t i = 1; i <= n; ++i) {
-        progInit(i);
-        if (scanEntry(i, sepVal, mailCtr, hooks)) break;
+        const std::uint64_t counted = progInit(i);
+        if (scanEntry(i, counted, sepVal, mailCtr, hooks, run)) break;
     }
     endRun(mailCtr);
 }
@@ -138,11 +149,16 @@ bool Scanner::lastEntryBlank() const {
     return isBlank(fileNames_.entry(fileNames_.size()));
 }
 
-bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr,
-                        ScanHooks& hooks) {
+bool Scanner::scanEntry(std::size_t i, std::uint64_t counted, std::string_view sepVal,
+                        std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run) {
     // Made before the file is opened, as the file's reader tells it of every block.
     std::optional<ReadAhead> ahead;
-    if (readAhead_) ahead.emplace();
+    if (threads_.readAhead && shardsHold(run)) {
+        Answerers* answerers = counted >= threads_.answerersFrom ? run.answerers.get() : nullptr;
+        ahead.emplace(&run.answerers->shards(), answerers);
+    } else if (threads_.readAhead) {
+        ahead.emplace();
+    }
     // Offered at every block too, so a line that spans many blocks does not keep the window
     // waiting while it is read.
     const auto offer = [this] { offerAfterBlock(surface_); };
@@ -151,9 +167,11 @@ bool Scanner::scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& ma
     // Held for the whole file, so the line being scanned outlives a close of the slot by a
     // nested start; reading on after such a close fails as reading a closed slot does.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
-    const bool stopped = ahead && ahead->start(reader)
-                             ? replayLines(*ahead, reader.get(), sepVal, mailCtr, hooks)
-                             : scanLines(reader, sepVal, mailCtr, hooks);
+    const bool threaded = ahead && ahead->start(reader);
+    // A file read on this thread alone passes the shards by.
+    if (!threaded) run.answerers.reset();
+    const bool stopped = threaded ? replayLines(*ahead, reader.get(), sepVal, mailCtr, hooks, run)
+                                  : scanLines(reader, sepVal, mailCtr, hooks);
     // Nothing reads the file once the slot is closed.
     if (ahead) ahead->stop();
     surface_.setResults(foundMails_.text());
@@ -194,14 +212,15 @@ bool Scanner::scanLines(const std::shared_ptr<LineReader>& reader, std::string_v
 }
 
 // Every step that is observable or depends on the results is made here, at the point of the
-// loop above where it stands: the reader thread only reads, walks and judges candidates alone.
+// loop above where it stands: the reader thread only reads, walks and judges candidates alone,
+// and the answerers answer repeat tests ahead, which are taken here while the shards hold.
 bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
-                          std::int64_t& mailCtr, ScanHooks& hooks) {
+                          std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run) {
     std::int64_t lineCtr = 0;
     const auto top = [&] { return stopAtTurn(reader, hooks); };
-    const auto judge = [&](const std::string_view* address) {
-        const bool accepted = address != nullptr && !chkDupl(*address, foundMails_);
-        acceptCandidate(accepted ? *address : std::string_view(), sepVal, foundMails_, mailCtr,
+    const auto judge = [&](const LineRecord* address) {
+        const bool accepted = address != nullptr && !isRepeat(*address, run);
+        acceptCandidate(accepted ? address->text : std::string_view(), sepVal, foundMails_, mailCtr,
                         hooks);
     };
     for (;;) {
@@ -238,10 +257,10 @@ bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::strin
             case RecordKind::RejectedCandidate:
                 if (hooks.chkStop()) return true;
                 hooks.pumpEvents(record.value);
-                judge(record.kind == RecordKind::Candidate ? &record.text : nullptr);
+                judge(record.kind == RecordKind::Candidate ? &record : nullptr);
                 break;
             case RecordKind::Address:
-                judge(&record.text);
+                judge(&record);
                 break;
             case RecordKind::Rejected:
                 judge(nullptr);
@@ -252,6 +271,14 @@ bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::strin
                 break;
         }
     }
+}
+
+bool Scanner::isRepeat(const LineRecord& address, RunShards& run) {
+    if (!shardsHold(run) || address.answerer == RepeatShards::kNoShard) {
+        return chkDupl(address.text, foundMails_);
+    }
+    if (address.answer != Answer::Ask) return address.answer == Answer::Repeat;
+    return run.answerers->shards().repeat(address.answerer, address.text);
 }
 
 void Scanner::endRun(std::int64_t mailCtr) {

@@ -12,6 +12,7 @@
 #include "scan/run/file_slots.h"
 #include "scan/run/read_ahead.h"
 #include "scan/run/scan_list.h"
+#include "scan/run/scan_threads.h"
 #include "scan/run/surface.h"
 
 namespace quarnel {
@@ -22,12 +23,8 @@ namespace quarnel {
 // outlive a run.
 class Scanner {
 public:
-    // Who reads a file while it is scanned: a reader thread beside the run's thread where the
-    // system has more than one core, or always (the tests run both ways), or never.
-    enum class Reading { ByCores, AheadOnThread, OnRunThread };
-
     explicit Scanner(Surface& surface, FileSlots& fileSlots = FileSlots::program(),
-                     Reading reading = Reading::ByCores);
+                     ScanThreads threads = ScanThreads::byCores());
 
     // The click handling of bnScan (and Esc): flips the state word and, on a start, runs the
     // scan list from the source text with fresh results.
@@ -39,16 +36,29 @@ public:
     bool running() const { return runDepth_ > 0; }
 
 private:
+    // The repeat test answered ahead for one run, by shards that hold what the run accepted.
+    struct RunShards {
+        std::unique_ptr<Answerers> answerers;  // null: the run's thread answers every test
+        std::uint64_t clears = 0;              // clears_ when the run began
+    };
+
+    // Whether the run's shards still describe the results text: not once a start inside the
+    // run has emptied it, nor once a file was read without them.
+    bool shardsHold(const RunShards& run) const { return run.answerers && run.clears == clears_; }
+
     // Flips the state word between "stop" and "start", and the caption with it.
     void toggleBn();
     // One run over the scan list, each address followed by sepVal; every failure ends here.
     void scanMailAdd(std::string_view sepVal);
     // The counting pass over entry fCtr in slot 2: shows the progress bar and sets its maximum.
-    void progInit(std::size_t fCtr);
+    // Returns the bytes it read.
+    std::uint64_t progInit(std::size_t fCtr);
     void runEntries(std::string_view sepVal);
     bool lastEntryBlank() const;
     // Scans entry i in slot 1; true when the scan stopped on request.
-    bool scanEntry(std::size_t i, std::string_view sepVal, std::int64_t& mailCtr, ScanHooks& hooks);
+    // counted: the bytes its counting pass read.
+    bool scanEntry(std::size_t i, std::uint64_t counted, std::string_view sepVal,
+                   std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run);
     // The start of every turn of the line loop: true on a stop; fails when slot 1 no longer
     // holds reader.
     bool stopAtTurn(const LineReader* reader, ScanHooks& hooks);
@@ -57,7 +67,10 @@ private:
                    std::int64_t& mailCtr, ScanHooks& hooks);
     // The same steps, as the reader thread hands them over.
     bool replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
-                     std::int64_t& mailCtr, ScanHooks& hooks);
+                     std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run);
+    // The repeat test of a candidate the reader thread passed: by its answer from ahead, or
+    // by its shard, or by the results text.
+    bool isRepeat(const LineRecord& address, RunShards& run);
     void endRun(std::int64_t mailCtr);
     void handleFailure(Failure failure);
     void handleFailure(Failure failure, const std::string& description);
@@ -67,7 +80,8 @@ private:
     ScanList fileNames_;
     ResultsText foundMails_;
     int runDepth_ = 0;
-    bool readAhead_;
+    std::uint64_t clears_ = 0;  // how often a start has emptied the results text
+    ScanThreads threads_;
 };
 
 }  // namespace quarnel

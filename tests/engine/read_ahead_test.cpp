@@ -1,6 +1,7 @@
-// The reader thread against the run's thread reading for itself: on many random files, read in
-// random short reads, stopped, restarted or failing at a random point, both ways make the same
-// window calls in the same order and leave the same results.
+// The reader thread, and the reader thread with answerers of the repeat test, against the run's
+// thread reading for itself: on many random files, read in random short reads, stopped,
+// restarted or failing at a random point, every way makes the same window calls in the same
+// order and leaves the same results.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "scan/run/scanner.h"
+#include "scan/run/scan_threads.h"
+#include "tests/support/reading_under_test.h"
 #include "tests/support/reading_ways.h"
 
 namespace {
 
-using quarnel::Scanner;
+using quarnel::ScanThreads;
 using quarnel::testing::ReadingCase;
 using quarnel::testing::ReadingOutcome;
 using quarnel::testing::runReading;
@@ -52,10 +54,18 @@ TEST(ReadAheadTest, MakesTheCallsOfTheRunsThreadReadingItself) {
         const std::string reads = c.maxRead == SIZE_MAX ? "whole" : std::to_string(c.maxRead);
         SCOPED_TRACE("case " + std::to_string(i) + ": reads of " + reads + ", event " +
                      std::to_string(static_cast<int>(c.event)) + " at " + std::to_string(c.at));
-        const ReadingOutcome ahead = runReading(Scanner::Reading::AheadOnThread, c);
-        const ReadingOutcome itself = runReading(Scanner::Reading::OnRunThread, c);
-        ASSERT_EQ(ahead.calls, itself.calls) << "first file:\n" << c.first;
-        ASSERT_EQ(ahead.results, itself.results);
+        const ReadingOutcome itself = runReading(quarnel::testing::kOnRunThread, c);
+        for (const ScanThreads threads :
+             {quarnel::testing::kReadAhead, quarnel::testing::kAnsweredAhead,
+              // One shard; and files answered one way or the other by their size.
+              ScanThreads{.readAhead = true, .answerers = 1, .answerersFrom = 0},
+              ScanThreads{.readAhead = true, .answerers = 2, .answerersFrom = 150}}) {
+            SCOPED_TRACE("answerers: " + std::to_string(threads.answerers) + " from " +
+                         std::to_string(threads.answerersFrom) + " bytes");
+            const ReadingOutcome ahead = runReading(threads, c);
+            ASSERT_EQ(ahead.calls, itself.calls) << "first file:\n" << c.first;
+            ASSERT_EQ(ahead.results, itself.results);
+        }
     }
 }
 

@@ -3,18 +3,27 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "scan/run/scanner.h"
+#include "scan/run/scan_threads.h"
 
 namespace quarnel::testing {
 
-// How the run's tests read their files: with the reader thread, whatever the cores, unless
-// QUARNEL_TEST_READING=run-thread asks for the run's thread alone (the second run of those
-// tests, tests/CMakeLists.txt).
-inline Scanner::Reading readingUnderTest() {
+// The ways of threading a run that the tests hold side by side: the run's thread alone, as on
+// one core; a reader thread for each file; and answerers of the repeat test as well, for files
+// of any size, more of them than a test's few addresses need, so that shards are left empty
+// too.
+inline constexpr ScanThreads kOnRunThread{};
+inline constexpr ScanThreads kReadAhead{.readAhead = true};
+inline constexpr ScanThreads kAnsweredAhead{.readAhead = true, .answerers = 3, .answerersFrom = 0};
+
+// How the run's tests thread their runs: with answerers, whatever the cores, unless
+// QUARNEL_TEST_READING asks for "run-thread" or "read-ahead" (the further runs of those tests,
+// tests/CMakeLists.txt).
+inline ScanThreads readingUnderTest() {
     const char* setting = std::getenv("QUARNEL_TEST_READING");
-    return setting != nullptr && std::string_view(setting) == "run-thread"
-               ? Scanner::Reading::OnRunThread
-               : Scanner::Reading::AheadOnThread;
+    const std::string_view way = setting != nullptr ? setting : "";
+    if (way == "run-thread") return kOnRunThread;
+    if (way == "read-ahead") return kReadAhead;
+    return kAnsweredAhead;
 }
 
 }  // namespace quarnel::testing

@@ -9,6 +9,7 @@
 
 #include "scan/read/scan_failure.h"
 #include "scan/run/file_slots.h"
+#include "scan/run/scan_threads.h"
 #include "scan/run/scanner.h"
 #include "tests/support/file_slots_access.h"
 #include "tests/support/memory_source.h"
@@ -43,11 +44,11 @@ struct ReadingOutcome {
 };
 
 // The run "first,second" of the case, its files read the given way.
-inline ReadingOutcome runReading(Scanner::Reading reading, const ReadingCase& c) {
+inline ReadingOutcome runReading(ScanThreads threads, const ReadingCase& c) {
     using Event = ReadingCase::Event;
     RecordingSurface surface;
     FileSlots slots;
-    Scanner scanner(surface, slots, reading);
+    Scanner scanner(surface, slots, threads);
     int opens = 0;
     FileSlotsAccess::setOpener(slots, [&](const std::string& path) {
         std::function<void()> atEnd;
