@@ -17,7 +17,7 @@ inline constexpr ScanThreads kAnsweredAhead{.readAhead = true, .answerers = 3, .
 
 // How the run's tests thread their runs: with answerers, whatever the cores, unless
 // QUARNEL_TEST_READING asks for "run-thread" or "read-ahead" (the further runs of those tests,
-// tests/CMakeLists.txt).
+// tests/CMakeLists.txt: engine_run_tests).
 inline ScanThreads readingUnderTest() {
     const char* setting = std::getenv("QUARNEL_TEST_READING");
     const std::string_view way = setting != nullptr ? setting : "";
