@@ -14,12 +14,15 @@ Builds the benchmarks (CMake preset bench), writes the corpora that are missing 
 each corpus, with the page cache warm, times
   wc -l FILE
   rg -o '[A-Za-z0-9._-]*@[A-Za-z0-9._-]*' FILE | sort -u
+  the same with sort -u --parallel=N -S 4G, N the cores this process may use
   ours: one scan through the real window, offscreen, from the click on the scan button to
         the idle window with its results box filled and painted
-and prints the medians, the ratios ours/wc and ours/rg, the longest time the event loop went
-unserved during our run and our peak memory (both the worst of our runs). A table of the
+and prints the medians, the ratios ours/wc, ours/rg and ours/rgP (the parallel sort), the
+longest time the event loop went unserved during our run and our peak memory (both the worst
+of our runs). A table of the
 threads follows: beside our wall time, the processor time of the run's thread (the window's)
-and of the rest of the process (the reader threads of the files), and the run's thread's
+and of the rest of the process (the reader threads of the files and the answerers of the
+repeat test), and the run's thread's
 share of the wall time, the rest of which it waited. A further table
 shows what follows the run in the window: the longest gap from the run's end to the painted
 window, then "Copy to Clipboard" (its longest gap, and the peak memory over run and copy).
@@ -27,8 +30,8 @@ window, then "Copy to Clipboard" (its longest gap, and the peak memory over run 
   --small          corpora of a few MiB, in CORPUS_DIR/small: the whole thing takes seconds
   --runs N         timed runs of each command (default: 5 for wc and rg, 3 for ours, and
                    ours only once when its first run takes over 60 s)
-  --corpora LIST   a comma-separated choice of web,dense,noat,long,dump,names,ids,intranet
-                   (default: web,dense,noat,long,dump)
+  --corpora LIST   a comma-separated choice of web,dense,noat,long,dump,names,ids,intranet,
+                   huge (default: web,dense,noat,long,dump)
   --engine         also run the engine benchmark (engine_bench) on the same corpora, and
                    set its counting pass against wc -l
   --unbroken       also run the engine's whole run (unbroken_run) over two files of 4 GiB
@@ -64,6 +67,9 @@ Corpora (full size; --small in brackets):
          every 1,000 address lines: addresses cut to pieces without "@" at the last dot; its
          other bytes are those of ids, and with both chosen its time and peak memory are
          also shown against those of ids
+  huge   2 GiB [16 MiB] dump of the ids kind with 44,700,000 [350,000] distinct addresses,
+         whose results text is about 1.3 GB; written once (about a minute), and kept in the
+         corpus folder outside the clone like every corpus
 Remove a corpus file to have it written again.
 EOF
 }
@@ -111,8 +117,10 @@ if [ "$x11" -eq 1 ]; then
   our_display=(xvfb-run -a env QT_QPA_PLATFORM=xcb)
 fi
 
-# Generator arguments per corpus: size and distinct addresses.
+# Generator arguments per corpus: size and distinct addresses, and the generator's kind where
+# it is not the corpus's name.
 declare -A size addresses
+declare -A kind=([huge]=ids)
 if [ "$small" -eq 1 ]; then
   corpus_dir=$corpus_dir/small
   size=([web]=4M [dense]=4M [noat]=4M [long]=2M)
@@ -121,6 +129,7 @@ if [ "$small" -eq 1 ]; then
   size[names]=4M addresses[names]=78750
   size[ids]=4M addresses[ids]=87000
   size[intranet]=4M addresses[intranet]=87000
+  size[huge]=16M addresses[huge]=350000
   unbroken_size=64M
   memory_files=(short:1 short:20 line:2 line:16)
 else
@@ -130,6 +139,7 @@ else
   size[names]=256M addresses[names]=5040000
   size[ids]=256M addresses[ids]=5590000
   size[intranet]=256M addresses[intranet]=5590000
+  size[huge]=2G addresses[huge]=44700000
   unbroken_size=4G
   memory_files=(short:10 short:200 line:16 line:128)
 fi
@@ -158,7 +168,7 @@ mkdir -p "$corpus_dir"
 generator_sources=$(cat "$repo"/bench/corpus/* | sha1sum | cut -c1-12)
 ensure_corpus() {
   local name=$1 file=$corpus_dir/$1.txt
-  local args=("$name" "$file" --size "${size[$name]}" --addresses "${addresses[$name]}" --seed "$seed")
+  local args=("${kind[$name]:-$name}" "$file" --size "${size[$name]}" --addresses "${addresses[$name]}" --seed "$seed")
   local stamp="${args[*]:2} sources=$generator_sources"
   if [ -f "$file" ] && [ "$(cat "$file.stamp" 2>/dev/null)" = "$stamp" ]; then return; fi
   note "writing $file"
@@ -201,7 +211,8 @@ our_run() {
 }
 
 declare -A res_run_cpu res_cpu
-declare -A res_wc res_rg res_ours res_gap res_gap_end res_rss res_found res_bytes
+cores=$(nproc)  # the cores this process may use, as our run counts them
+declare -A res_wc res_rg res_rgp res_ours res_gap res_gap_end res_rss res_found res_bytes
 declare -A res_end_gap res_copy_gap res_copy_ready res_paste res_paste_gap res_pasted res_copy_rss
 declare -A res_at_once_gap
 IFS=, read -ra names <<<"$corpora"
@@ -220,6 +231,8 @@ for name in "${names[@]}"; do
   res_wc[$name]=$(hyperfine_median "$wc_runs" "wc -l $qfile" --shell=none)
   note "$name: rg | sort -u ($rg_runs runs)"
   res_rg[$name]=$(hyperfine_median "$rg_runs" "rg -o '[A-Za-z0-9._-]*@[A-Za-z0-9._-]*' $qfile | sort -u")
+  note "$name: rg | sort -u --parallel=$cores -S 4G ($rg_runs runs)"
+  res_rgp[$name]=$(hyperfine_median "$rg_runs" "rg -o '[A-Za-z0-9._-]*@[A-Za-z0-9._-]*' $qfile | sort -u --parallel=$cores -S 4G")
 
   if [ "$have_window" -eq 0 ]; then
     res_ours[$name]=n/a
@@ -268,25 +281,30 @@ target_wc[names]=- target_rg[names]=0.75 target_rss[names]=1024
 target_wc[ids]=- target_rg[ids]=0.75 target_rss[ids]=1024
 # intranet is held against ids (below); the table shows no target of its own.
 target_wc[intranet]=- target_rg[intranet]=- target_rss[intranet]=1024
+# huge: at most 1.6 times its results text (about 1.3 GB).
+target_wc[huge]=- target_rg[huge]=- target_rss[huge]=2000
 
 echo
 echo "commit $(git -C "$repo" rev-parse --short HEAD)$(git -C "$repo" diff --quiet HEAD -- scan window 2>/dev/null || echo ' (engine or window changed since)'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), LANG=${LANG:-}, LC_ALL=${LC_ALL:-}"
 echo "medians of $wc_runs (wc), $rg_runs (rg) and up to $our_runs (ours) runs; loop gap and peak memory: worst run"
 echo
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-fmt="%-8s %9s %9s %11s %9s %8s %8s %18s %10s %10s\n"
-printf "$fmt" corpus size "wc -l" "rg|sort -u" ours ours/wc ours/rg "loop gap [at]" "peak RSS" addresses
+fmt="%-8s %9s %9s %11s %11s %9s %8s %8s %9s %18s %10s %10s\n"
+printf "$fmt" corpus size "wc -l" "rg|sort -u" "rg|sort -P" ours ours/wc ours/rg ours/rgP "loop gap [at]" \
+  "peak RSS" addresses
 for name in "${names[@]}"; do
   mib=$(awk -v b="${res_bytes[$name]}" 'BEGIN { printf "%.0f MiB", b / 1048576 }')
   wc_s=$(printf '%.3f s' "${res_wc[$name]}")
   rg_s=$(printf '%.3f s' "${res_rg[$name]}")
+  rgp_s=$(printf '%.3f s' "${res_rgp[$name]}")
   case "${res_ours[$name]}" in
-    timeout) printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" ">${timeout_s}s" - - - - -; continue ;;
-    n/a) printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" n/a - - - - -; continue ;;
+    timeout) printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" "$rgp_s" ">${timeout_s}s" - - - - - -; continue ;;
+    n/a) printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" "$rgp_s" n/a - - - - - -; continue ;;
   esac
   ours=${res_ours[$name]}
-  printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" "$(printf '%.3f s' "$ours")" \
+  printf "$fmt" "$name" "$mib" "$wc_s" "$rg_s" "$rgp_s" "$(printf '%.3f s' "$ours")" \
     "$(ratio "$ours" "${res_wc[$name]}")" "$(ratio "$ours" "${res_rg[$name]}")" \
+    "$(ratio "$ours" "${res_rgp[$name]}")" \
     "$(printf '%.0f ms [%.1fs]' "${res_gap[$name]}" "$(awk -v t="${res_gap_end[$name]}" 'BEGIN { print t / 1000 }')")" \
     "$(awk -v k="${res_rss[$name]}" 'BEGIN { printf "%.0f MiB", k / 1024 }')" \
     "${res_found[$name]}"
@@ -295,18 +313,19 @@ for name in "${names[@]}"; do
     [ "$rg_target" = - ] || rg_target="<=$rg_target"
     wc_target=${target_wc[$name]}
     [ "$wc_target" = - ] || wc_target="<=$wc_target"
-    printf "$fmt" "" "" "" "" target "$wc_target" "$rg_target" "<=50 ms" \
+    printf "$fmt" "" "" "" "" "" target "$wc_target" "$rg_target" "" "<=50 ms" \
       "<=${target_rss[$name]} MiB" ""
   fi
 done
 echo
 echo "loop gap [at]: the longest stretch without the event loop served, and when it ended, counted from the click"
 
-# Where the processor time goes: the run's thread makes every step the window sees and the
-# duplicate tests; the reader threads read, cut lines and find candidates ahead of it.
+# Where the processor time goes: the run's thread makes every step the window sees; the reader
+# threads read, cut lines and find candidates ahead of it, and the answerers answer their
+# repeat tests.
 echo
 fmt_t="%-8s %9s %13s %14s %10s %12s\n"
-printf "$fmt_t" corpus ours "run's thread" "reader, rest" "both/ours" "run's share"
+printf "$fmt_t" corpus ours "run's thread" "others" "both/ours" "run's share"
 for name in "${names[@]}"; do
   [ -n "${res_cpu[$name]:-}" ] || continue
   ours=${res_ours[$name]} run_cpu=${res_run_cpu[$name]} cpu=${res_cpu[$name]}
@@ -315,7 +334,8 @@ for name in "${names[@]}"; do
     "$(ratio "$cpu" "$ours")" "$(ratio "$run_cpu" "$ours")"
 done
 echo "processor time, medians: the run's thread, and the rest of the process (the files' reader"
-echo "threads beside Qt's few); run's share: the run's thread's time over ours, the rest it waited"
+echo "threads and the answerers, beside Qt's few); run's share: the run's thread's time over ours,"
+echo "the rest it waited"
 
 # The pieces without "@" may cost next to nothing: intranet against the same bytes without
 # them.
