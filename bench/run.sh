@@ -19,13 +19,12 @@ each corpus, with the page cache warm, times
         the idle window with its results box filled and painted
 and prints the medians, the ratios ours/wc, ours/rg and ours/rgP (the parallel sort), the
 longest time the event loop went unserved during our run and our peak memory (both the worst
-of our runs). A table of the
-threads follows: beside our wall time, the processor time of the run's thread (the window's)
-and of the rest of the process (the reader threads of the files and the answerers of the
-repeat test), and the run's thread's
-share of the wall time, the rest of which it waited. A further table
-shows what follows the run in the window: the longest gap from the run's end to the painted
-window, then "Copy to Clipboard" (its longest gap, and the peak memory over run and copy).
+of our runs). A table of the threads follows: beside our wall time, the processor time of the
+run's thread (the window's) and of the rest of the process (the reader threads of the files
+and the answerers of the repeat test), and the run's thread's share of the wall time, the rest
+of which it waited. A further table shows what follows the run in the window: the longest gap
+from the run's end to the painted window, then "Copy to Clipboard" (its longest gap, and the
+peak memory over run and copy).
 
   --small          corpora of a few MiB, in CORPUS_DIR/small: the whole thing takes seconds
   --runs N         timed runs of each command (default: 5 for wc and rg, 3 for ours, and
