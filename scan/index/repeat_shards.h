@@ -48,6 +48,9 @@ public:
     // one. The shard's candidates must come in their order, from one thread at a time.
     bool repeat(std::uint32_t shard, std::string_view address);
 
+    // Gives the shard's memory back; it is not asked again.
+    void drop(std::uint32_t shard) { shards_[shard].reset(); }
+
 private:
     std::vector<std::unique_ptr<ResultsText>> shards_;
 };

@@ -53,7 +53,7 @@ void Answerers::run(std::uint32_t shard) {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock,
                           [&] { return ending_ || (queue_ != nullptr && served_ != served); });
-            if (ending_) return;
+            if (ending_) break;
             queue = queue_;
             served = served_;
         }
@@ -65,6 +65,9 @@ void Answerers::run(std::uint32_t shard) {
         }
         if (last) changed_.notify_all();
     }
+    // Each shard is given back on its own thread, side by side: the tables of a dump take the
+    // run's thread alone several times as long to free.
+    shards_.drop(shard);
 }
 
 // The shard's asks of every slab, in order, until the queue is cancelled. A failure (out of
