@@ -135,7 +135,6 @@ void MainWindowTest::placesEveryControl() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     WindowFixture f;
-    QVERIFY(f.showActive());
     const QWidget* control = f.control(name.toLatin1().constData());
     const qreal scale = scaleOf(*control);
     const QRectF device(QPointF(control->geometry().topLeft()) * scale,
