@@ -46,11 +46,16 @@ wine_display() {
 
 # A copy of the prefix as it is now (its Wine stopped first), at $1 dots per inch: Windows'
 # density setting, HKCU\Control Panel\Desktop LogPixels, which Wine scales the screen by.
-# Copied, as making another prefix takes many times longer.
+# Copied, as making another prefix takes many times longer; its files (some 700 MB, nearly all
+# of them Windows' DLLs) are hard links to the first prefix's, but for the registry, the one
+# part that Wine writes.
 wine_scaled_prefix() {
-  local dpi=$1 prefix=$wine_scratch/prefix-${1}dpi
+  local dpi=$1 prefix=$wine_scratch/prefix-${1}dpi reg
   "$wineserver" -w
-  cp -a "$WINEPREFIX" "$prefix"
+  cp -al "$WINEPREFIX" "$prefix"
+  for reg in "$WINEPREFIX"/*.reg; do
+    cp --remove-destination "$reg" "$prefix/"
+  done
   WINEPREFIX=$prefix "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
     /d "$dpi" /f >/dev/null
   WINEPREFIX=$prefix "$wineserver" -w
