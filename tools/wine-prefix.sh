@@ -2,7 +2,9 @@
 # temporary folder (gone again at exit), quiet, with no .NET, browser engine or menu entries;
 # `wine_display null` draws on no display at all, `wine_display x11` on the X display in
 # DISPLAY, without a window manager (Wine's "managed" mode would wait for one at every window
-# and lose the keyboard focus) and without Wine's own title bars.
+# and lose the keyboard focus) and without Wine's own title bars. `wine_scaled_prefix 192` makes
+# a copy of the prefix whose screen is at 192 dots per inch (200%) and names it in
+# QUARNEL_WINE_PREFIX_192.
 # shellcheck shell=bash
 wine_scratch=$(mktemp -d)
 export WINEPREFIX=$wine_scratch/prefix
@@ -12,8 +14,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 wine_finish() {
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w 2>/dev/null || true
+  local prefix
+  for prefix in "$wine_scratch"/prefix*; do
+    [ -d "$prefix" ] || continue
+    WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+    WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+  done
   rm -rf "$wine_scratch"
 }
 trap wine_finish EXIT
@@ -36,4 +42,22 @@ wine_display() {
     "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null
   fi
   "$wineserver" -w
+}
+
+# A copy of the prefix as it is now (its Wine stopped first), at $1 dots per inch: Windows'
+# density setting, HKCU\Control Panel\Desktop LogPixels, which Wine scales the screen by.
+# Copied, as making another prefix takes many times longer; its files (some 700 MB, nearly all
+# of them Windows' DLLs) are hard links to the first prefix's, but for the registry, the one
+# part that Wine writes.
+wine_scaled_prefix() {
+  local dpi=$1 prefix=$wine_scratch/prefix-${1}dpi reg
+  "$wineserver" -w
+  cp -al "$WINEPREFIX" "$prefix"
+  for reg in "$WINEPREFIX"/*.reg; do
+    cp --remove-destination "$reg" "$prefix/"
+  done
+  WINEPREFIX=$prefix "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$dpi" /f >/dev/null
+  WINEPREFIX=$prefix "$wineserver" -w
+  export "QUARNEL_WINE_PREFIX_$dpi=$prefix"
 }

@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QWindow>
 #include <limits>
 
 #include "scan/run/texts.h"
 #include "window/appearance.h"
 #include "window/desktop_services.h"
+#include "window/drawn_icon.h"
 #include "window/layout.h"
 #include "window/picture_button.h"
 #include "window/pictures.h"
@@ -48,13 +50,19 @@ void setTextColour(QWidget* widget, QRgb text) {
     widget->setPalette(palette);
 }
 
+// The design first, then the squares title bars and task bars ask for at 100% to 400%.
+QIcon appIcon() {
+    return drawnIcon(paintAppIcon, {kAppIconDesignSize, QSize(16, 16), QSize(24, 24), QSize(32, 32),
+                                    QSize(48, 48), QSize(64, 64), QSize(128, 128)});
+}
+
 }  // namespace
 
 Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWidget* parent)
     : QMainWindow(parent), desktop_(desktop) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(toQString(texts::kAppTitle));
-    setWindowIcon(QIcon(QPixmap::fromImage(paintAppIcon())));
+    setWindowIcon(appIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -73,6 +81,15 @@ Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWi
 
 Main::~Main() {
     controls_.txtDisplayBox->setResults({});
+}
+
+// The title bar and the task bar take their icons at the sizes of the window's screen; on
+// another screen they may want others, which the drawn icon answers once it is set anew.
+bool Main::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::ScreenChangeInternal && windowHandle())
+        windowHandle()->setIcon(windowIcon());
+    return handled;
 }
 
 void Main::buildMenus() {
@@ -102,8 +119,8 @@ void Main::buildControls() {
     client->setFont(appearance::controlFont(layout::kControlPoints));
     setCentralWidget(client);
 
-    image1_ = place(new PictureButton(QPixmap::fromImage(paintBrowseButton()),
-                                      QStringLiteral("Browse"), client),
+    image1_ = place(new PictureButton(drawnIcon(paintBrowseButton, {kBrowseButtonSize}),
+                                      kBrowseButtonSize, QStringLiteral("Browse"), client),
                     "Image1", layout::kImage1);
     connect(image1_, &QAbstractButton::clicked, this,
             [this] { pickSourceFile(desktop_, this, *controls_.txtFileScan); });

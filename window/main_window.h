@@ -39,6 +39,7 @@ public:
     const MainSurface& surface() const { return *surface_; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -4,19 +4,23 @@
 
 namespace quarnel {
 
-PictureButton::PictureButton(const QPixmap& picture, const QString& shownText, QWidget* parent)
-    : QAbstractButton(parent), picture_(picture) {
+PictureButton::PictureButton(const QIcon& picture, QSize size, const QString& shownText,
+                             QWidget* parent)
+    : QAbstractButton(parent) {
+    setIcon(picture);
+    setIconSize(size);
     setText(shownText);
     setFocusPolicy(Qt::NoFocus);
 }
 
 QSize PictureButton::sizeHint() const {
-    return picture_.deviceIndependentSize().toSize();
+    return iconSize();
 }
 
+// Drawn one device pixel to one: a picture of the screen's resolution needs no scaling.
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    painter.drawPixmap(0, 0, icon().pixmap(iconSize(), devicePixelRatioF()));
 }
 
 }  // namespace quarnel

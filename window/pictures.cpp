@@ -61,12 +61,19 @@ void paintShadowedText(QPainter& painter, const QRectF& box, const QString& text
 
 }  // namespace
 
-QImage paintBrowseButton() {
-    QImage image = opaqueCanvas(kBrowseButtonSize);
+QImage paintBrowseButton(QSize pixels) {
+    QImage image = opaqueCanvas(pixels);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
 
-    const QRectF body = QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Work in the design's coordinates, stretched over the whole canvas: at 150% a 100 x 29
+    // picture has 150 x 44 pixels, a shade taller than the design, and its edge must still
+    // reach the last row rather than leave a strip of teal there.
+    painter.scale(pixels.width() / qreal(kBrowseButtonSize.width()),
+                  pixels.height() / qreal(kBrowseButtonSize.height()));
+    const QRectF body =
+        QRectF(QPointF(0, 0), QSizeF(kBrowseButtonSize)).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = 9;
 
     QLinearGradient face(body.topLeft(), body.bottomLeft());

@@ -4,7 +4,9 @@
 # of installed programs; starts the installed program on a virtual X display, types a path into
 # its field, presses Esc and copies the results with Option > Copy to Clipboard, which must put
 # them on the X clipboard; takes a screenshot of that window; starts the portable zip's program
-# from a folder of its own; uninstalls silently and checks that everything went again.
+# from a folder of its own; takes the screenshot again with Windows set to 144 and to 192 dots
+# per inch (150% and 200%: SCREENSHOT's name with -144dpi and -192dpi); uninstalls silently and
+# checks that everything went again.
 #
 # Usage: packaging/windows/check-under-wine.sh INSTALLER ZIP SCREENSHOT
 set -euo pipefail
@@ -29,9 +31,10 @@ fail() {
 }
 step() { echo "check-under-wine: $*"; }
 
-# A virtual X display of its own, at a number no other display uses.
+# A virtual X display of its own, at a number no other display uses; large enough for the
+# window at 200%.
 display=$(for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; break; }; done)
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$wine_scratch/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 1400x1000x24 -nolisten tcp >"$wine_scratch/xvfb.log" 2>&1 &
 xvfb=$!
 finish() {
   kill "$xvfb" 2>/dev/null || true
@@ -67,23 +70,39 @@ window_titled() {
   done
   return 1
 }
-# The window's left and top on the screen.
+# The window's left and top on the screen, and its width x height.
 window_origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
+window_size() { xwininfo -id "$1" | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h}'; }
 
-step "the installed program on $DISPLAY"
-"$wine" "C:\\Program Files\\$name\\$exe" >"$wine_scratch/program.log" 2>&1 &
-window=$(window_titled "$name") || fail "no window titled '$name'"
-sleep 1
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# Starts the installed program, types a path into its field and presses Esc, which scans it;
+# sets window to the window's id.
 # Wine sees this machine's root as drive Z:.
 source_file="Z:$root/tests/data/window/contacts.html"
-xdotool type --delay 15 "$source_file"
-xdotool key Escape
+start_and_scan() {
+  "$wine" "C:\\Program Files\\$name\\$exe" >"$wine_scratch/program.log" 2>&1 &
+  window=$(window_titled "$name") || fail "no window titled '$name'"
+  sleep 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool type --delay 15 "$source_file"
+  xdotool key Escape
+  sleep 2
+}
+# Takes a picture of the window into $1.
+take_screenshot() {
+  mkdir -p "$(dirname "$1")"
+  read -r left top < <(window_origin "$window")
+  import -window root -crop "$(window_size "$window")+$left+$top" "$1"
+}
+stop_program() {
+  "$wine" taskkill /IM "$exe" /F >/dev/null 2>&1 || true
+  "$wineserver" -w 2>/dev/null || true
+}
+
+step "the installed program on $DISPLAY"
+start_and_scan
 expected="alice@example.com,bob@example.org,carol.smith@mail.example.net"
-sleep 2
+take_screenshot "$screenshot"
 read -r left top < <(window_origin "$window")
-mkdir -p "$(dirname "$screenshot")"
-import -window root -crop "$(xwininfo -id "$window" | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h}')+$left+$top" "$screenshot"
 step "screenshot after the scan: $screenshot"
 # Option, the menu bar's first menu, under the title bar Wine draws; then its first item, Copy
 # to Clipboard, just below it.
@@ -98,8 +117,7 @@ for _ in $(seq 50); do
 done
 [ "$copied" = "$expected" ] || fail "the clipboard holds '$copied', not '$expected'"
 step "a typed path and Esc scanned it; Copy to Clipboard put the results on the X clipboard"
-"$wine" taskkill /IM "$exe" /F >/dev/null 2>&1 || true
-"$wineserver" -w 2>/dev/null || true
+stop_program
 
 step "the portable zip, unpacked into a folder of its own"
 portable="$WINEPREFIX/drive_c/users/Public/Portable Prüfung"
@@ -115,6 +133,16 @@ window_titled "$name" >/dev/null || fail "the zip's program shows no window titl
 "$wine" taskkill /IM "$exe" /F >/dev/null 2>&1 || true
 "$wineserver" -w 2>/dev/null || true
 step "the zip's program started from $portable"
+
+# Windows' density setting, which Wine scales the screen by; read by each program as it starts.
+for dpi in 144 192; do
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+  start_and_scan
+  scaled_screenshot=${screenshot%.png}-${dpi}dpi.png
+  take_screenshot "$scaled_screenshot"
+  step "at $dpi dots per inch: the window is $(window_size "$window"), screenshot $scaled_screenshot"
+  stop_program
+done
 
 step "silent uninstall"
 "$wine" "C:\\Program Files\\$name\\uninstall.exe" /S

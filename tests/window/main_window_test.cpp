@@ -4,11 +4,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
+#include <cmath>
 
+#include "tests/support/window/screen_scale.h"
 #include "tests/support/window/window_fixture.h"
 #include "window/appearance.h"
 #include "window/layout.h"
+#include "window/pictures.h"
+#ifdef Q_OS_WIN
+#include "tests/support/window/native_window.h"
+#endif
 
 using namespace quarnel;
 using namespace quarnel::testing;
@@ -18,8 +26,12 @@ class MainWindowTest : public QObject {
 
 private slots:
     void opensIdleWithEmptySurfaces();
+    void isScaledForItsScreen();
     void placesEveryControl_data();
     void placesEveryControl();
+    void pictureIsPaintedAtItsScreensResolution();
+    void pictureIsPaintedAnewOnAScreenOfAnotherScale();
+    void iconIsDrawnForTitleBarAndTaskBar();
     void progressIndicatorCoversStatusLabel();
     void hasFixedClientAreaWithoutResizeButtons();
     void separatorGroupStaysHiddenWithCommaChosen();
@@ -56,27 +68,148 @@ void MainWindowTest::opensIdleWithEmptySurfaces() {
     QVERIFY(f.source()->maxLength() >= 1 << 20);
 }
 
-void MainWindowTest::placesEveryControl_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("pixels");
-    // The layout's twips divided by 15.
-    QTest::newRow("Frame1") << "Frame1" << QRect(214, 98, 175, 35);
-    QTest::newRow("mailSepOpLBr") << "mailSepOpLBr" << QRect(92, 14, 81, 19);
-    QTest::newRow("mailSepOpComma") << "mailSepOpComma" << QRect(-8, 32, 105, 17);
-    QTest::newRow("txtDisplayBox") << "txtDisplayBox" << QRect(408, 16, 193, 270);
-    QTest::newRow("bnScan") << "bnScan" << QRect(14, 112, 165, 27);
-    QTest::newRow("txtFileScan") << "txtFileScan" << QRect(12, 80, 213, 21);
-    QTest::newRow("prMailCtr") << "prMailCtr" << QRect(408, 288, 191, 15);
-    QTest::newRow("Image1") << "Image1" << QRect(232, 80, 100, 29);
-    QTest::newRow("status") << "status" << QRect(408, 288, 189, 15);
-    QTest::newRow("Label1") << "Label1" << QRect(0, 56, 373, 29);
+namespace {
+
+// The device pixels that make one of the window's units where it is shown now.
+qreal scaleOf(const QWidget& widget) {
+    return widget.devicePixelRatioF();
 }
 
+// The pixels alone, whatever scale the image is marked for.
+QImage pixelsOf(const QImage& image) {
+    QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    pixels.setDevicePixelRatio(1);
+    return pixels;
+}
+
+// The part of image that a widget of logicalSize covers whole: at 150% a 29-unit height ends
+// half-way through a pixel, which the widget below paints too.
+QImage wholePixels(const QImage& image, QSize logicalSize, qreal scale) {
+    return pixelsOf(image.copy(0, 0, static_cast<int>(logicalSize.width() * scale),
+                               static_cast<int>(logicalSize.height() * scale)));
+}
+
+}  // namespace
+
+// Runs at 96, 144 and 192 dots per inch (QUARNEL_EXPECT_DPI) find the window at that scale;
+// under Windows the system's own figures agree.
+void MainWindowTest::isScaledForItsScreen() {
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    const int dpi = expectedDpi();
+    QCOMPARE(scaleOf(f.window), scaleAt(dpi));
+    QCOMPARE(scaleOf(*f.control("Image1")), scaleAt(dpi));
+#ifdef Q_OS_WIN
+    QCOMPARE(native::systemDpi(), dpi);
+    // The client area holds the menu bar, which Qt draws itself, above the controls' area.
+    const QSize client = native::clientSize(f.window);
+    const QRectF expected = twipsToDevicePixels(0, 0, 8940, 5325, dpi);
+    const qreal menuBar = f.window.menuBar()->height() * scaleOf(f.window);
+    QVERIFY2(std::abs(client.width() - expected.width()) <= 1 &&
+                 std::abs(client.height() - menuBar - expected.height()) <= 1,
+             qPrintable(QStringLiteral("client %1x%2, menu bar %3")
+                            .arg(client.width())
+                            .arg(client.height())
+                            .arg(menuBar)));
+#endif
+}
+
+void MainWindowTest::placesEveryControl_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Frame1") << "Frame1" << QRect(3210, 1470, 2625, 525);
+    QTest::newRow("mailSepOpLBr") << "mailSepOpLBr" << QRect(1380, 210, 1215, 285);
+    QTest::newRow("mailSepOpComma") << "mailSepOpComma" << QRect(-120, 480, 1575, 255);
+    QTest::newRow("txtDisplayBox") << "txtDisplayBox" << QRect(6120, 240, 2895, 4050);
+    QTest::newRow("bnScan") << "bnScan" << QRect(210, 1680, 2475, 405);
+    QTest::newRow("txtFileScan") << "txtFileScan" << QRect(180, 1200, 3195, 315);
+    QTest::newRow("prMailCtr") << "prMailCtr" << QRect(6120, 4320, 2865, 225);
+    QTest::newRow("Image1") << "Image1" << QRect(3480, 1200, 1500, 435);
+    QTest::newRow("status") << "status" << QRect(6120, 4320, 2835, 225);
+    QTest::newRow("Label1") << "Label1" << QRect(0, 840, 5595, 435);
+}
+
+// In device pixels, twips x dpi / 1440, within a pixel: at 96 dots per inch 15 twips make a
+// pixel, at 144 ten, at 192 seven and a half.
 void MainWindowTest::placesEveryControl() {
     QFETCH(QString, name);
-    QFETCH(QRect, pixels);
+    QFETCH(QRect, twips);
     WindowFixture f;
-    QCOMPARE(f.control(name.toLatin1().constData())->geometry(), pixels);
+    const QWidget* control = f.control(name.toLatin1().constData());
+    const qreal scale = scaleOf(*control);
+    const QRectF device(QPointF(control->geometry().topLeft()) * scale,
+                        QSizeF(control->geometry().size()) * scale);
+    const QRectF expected = twipsToDevicePixels(twips.left(), twips.top(), twips.width(),
+                                                twips.height(), expectedDpi());
+    QVERIFY2(withinAPixel(device, expected),
+             qPrintable(QStringLiteral("at (%1, %2) %3 x %4 device pixels, not (%5, %6) %7 x %8")
+                            .arg(device.left())
+                            .arg(device.top())
+                            .arg(device.width())
+                            .arg(device.height())
+                            .arg(expected.left())
+                            .arg(expected.top())
+                            .arg(expected.width())
+                            .arg(expected.height())));
+}
+
+// What the window paints for the Browse picture is the drawing made for its screen's pixels,
+// one to one: at 200% a 200 x 58 picture, not the 100 x 29 one enlarged.
+void MainWindowTest::pictureIsPaintedAtItsScreensResolution() {
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    QWidget* picture = f.control("Image1");
+    const qreal scale = scaleOf(*picture);
+    const QPixmap painted = picture->grab();
+    QCOMPARE(painted.devicePixelRatio(), scale);
+    QCOMPARE(painted.size(), QSize(100, 29) * scale);
+    QCOMPARE(wholePixels(painted.toImage(), picture->size(), scale),
+             wholePixels(paintBrowseButton(QSize(100, 29) * scale), picture->size(), scale));
+}
+
+// Where the platform offers a second screen of another scale (the offscreen run with
+// tests/data/window/two_screens.json), the picture follows the window there.
+void MainWindowTest::pictureIsPaintedAnewOnAScreenOfAnotherScale() {
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    QScreen* other = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->devicePixelRatio() != scaleOf(f.window)) other = screen;
+    if (!other) QSKIP("no screen of another scale here");
+
+    f.window.windowHandle()->setScreen(other);
+    f.window.move(other->geometry().topLeft() + QPoint(20, 20));
+    QTRY_COMPARE(scaleOf(f.window), other->devicePixelRatio());
+    QWidget* picture = f.control("Image1");
+    const qreal scale = scaleOf(*picture);
+    QCOMPARE(scale, other->devicePixelRatio());
+    QCOMPARE(wholePixels(picture->grab().toImage(), picture->size(), scale),
+             wholePixels(paintBrowseButton(QSize(100, 29) * scale), picture->size(), scale));
+}
+
+// The title bar's small icon and the task bar's large one, each drawn at the size it is
+// shown at: under Windows as Windows holds them, elsewhere as the icon answers the window's
+// scale.
+void MainWindowTest::iconIsDrawnForTitleBarAndTaskBar() {
+    WindowFixture f;
+    QVERIFY(f.showActive());
+#ifdef Q_OS_WIN
+    for (const bool big : {false, true}) {
+        const QSize shown = native::systemIconSize(big);
+        const QImage held = native::windowIcon(f.window, big);
+        QCOMPARE(held.size(), shown);
+        QCOMPARE(pixelsOf(held), paintAppIcon(shown));
+    }
+    // Windows sizes its icons by the system's density.
+    QCOMPARE(native::systemIconSize(false), QSize(16, 16) * scaleAt(expectedDpi()));
+#else
+    const qreal scale = scaleOf(f.window);
+    for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
+        const QPixmap answered = f.window.windowIcon().pixmap(size, scale);
+        QCOMPARE(answered.size(), size * scale);
+        QCOMPARE(pixelsOf(answered.toImage()), paintAppIcon(size * scale));
+    }
+#endif
 }
 
 void MainWindowTest::progressIndicatorCoversStatusLabel() {

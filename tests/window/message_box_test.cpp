@@ -1,9 +1,12 @@
-// The real message box: as wide as its title needs however short its text, and its text never
-// taken for markup.
+// The real message box: as wide as its title needs however short its text, at every scale of
+// the screen, and its text never taken for markup.
 #include <QMessageBox>
 #include <QTest>
 
 #include "window/qt_desktop_services.h"
+#ifdef Q_OS_WIN
+#include "tests/support/window/native_window.h"
+#endif
 
 using namespace quarnel;
 
@@ -37,6 +40,13 @@ void MessageBoxTest::isAtLeastAsWideAsItsTitle() {
         box->width() >= titleBarWidth(title, *box->style()),
         qPrintable(
             QStringLiteral("%1 < %2").arg(box->width()).arg(titleBarWidth(title, *box->style()))));
+#ifdef Q_OS_WIN
+    // In the system's own pixels and caption font, at whatever scale the system is set to.
+    QVERIFY2(testing::native::frameSize(*box).width() >= testing::native::titleBarNeeds(title),
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(testing::native::frameSize(*box).width())
+                            .arg(testing::native::titleBarNeeds(title))));
+#endif
     // The title's text alone is narrower than what the bar needs for it.
     QVERIFY(titleBarWidth(title, *box->style()) >
             QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title));

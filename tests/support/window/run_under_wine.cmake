@@ -1,6 +1,15 @@
 # Runs one QTest program under Wine with its report written to a file (QTest's console output
 # does not reach a Unix terminal there), shows the report and fails as the program failed.
-# Usage: cmake -DEMULATOR=wine64 -DPROGRAM=test.exe -DREPORT=test.txt -P run_under_wine.cmake
+# Usage: cmake -DEMULATOR=wine64 -DPROGRAM=test.exe -DREPORT=test.txt [-DDPI=192] -P run_under_wine.cmake
+# With DPI, in the Wine prefix at that many dots per inch that QUARNEL_WINE_PREFIX_<DPI> names
+# (tools/test-windows makes one for 144 and one for 192).
+if(DPI)
+  if(NOT DEFINED ENV{QUARNEL_WINE_PREFIX_${DPI}})
+    message(FATAL_ERROR "QUARNEL_WINE_PREFIX_${DPI} names no Wine prefix at ${DPI} dots per inch: "
+                        "tools/test-windows makes one")
+  endif()
+  set(ENV{WINEPREFIX} "$ENV{QUARNEL_WINE_PREFIX_${DPI}}")
+endif()
 file(REMOVE ${REPORT})
 # Wine sees this machine's root as drive Z:.
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o Z:${REPORT},txt RESULT_VARIABLE result)
