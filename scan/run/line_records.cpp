@@ -14,46 +14,51 @@ constexpr std::size_t kKindBytes = 1;
 constexpr std::size_t kValueBytes = sizeof(std::uint64_t);
 constexpr std::size_t kSizeBytes = sizeof(std::uint32_t);
 
+// The bytes a record takes in a slab.
+std::size_t sizeOf(const LineRecord& record) {
+    const RecordFields fields = fieldsOf(record.kind);
+    return kKindBytes + (fields.value ? kValueBytes : 0) + (fields.span ? kValueBytes : 0) +
+           (fields.text ? kSizeBytes + record.text.size() : 0);
+}
+
 }  // namespace
 
 void RecordWriter::put(RecordKind kind) {
-    std::uint64_t yields = 0;
-    if (kind == RecordKind::Rejected &&
-        takeBackPair(RecordKind::StopTest, RecordKind::Yields, kKindBytes + kValueBytes, &yields)) {
-        put(RecordKind::RejectedCandidate, yields);
-        return;
+    LineRecord record{.kind = kind};
+    if (kind == RecordKind::Rejected) {
+        const LineRecord folded{.kind = RecordKind::RejectedCandidate};
+        if (takeBackPair(RecordKind::StopTest, RecordKind::Yields, folded, &record.value)) {
+            record.kind = folded.kind;
+        }
     }
-    *reserve(kKindBytes) = static_cast<char>(kind);
+    write(record);
 }
 
 void RecordWriter::put(RecordKind kind, std::uint64_t value) {
-    if (kind == RecordKind::Offer &&
-        takeBackPair(RecordKind::Top, RecordKind::Line, kKindBytes + kValueBytes)) {
-        kind = RecordKind::LineStart;
+    LineRecord record{.kind = kind, .value = value};
+    if (kind == RecordKind::Offer) {
+        const LineRecord folded{.kind = RecordKind::LineStart};
+        if (takeBackPair(RecordKind::Top, RecordKind::Line, folded)) record.kind = folded.kind;
     }
-    char* at = reserve(kKindBytes + kValueBytes);
-    *at = static_cast<char>(kind);
-    std::memcpy(at + kKindBytes, &value, kValueBytes);
+    write(record);
 }
 
 void RecordWriter::put(RecordKind kind, std::uint64_t value, std::uint64_t span) {
-    char* at = reserve(kKindBytes + 2 * kValueBytes);
-    *at = static_cast<char>(kind);
-    std::memcpy(at + kKindBytes, &value, kValueBytes);
-    std::memcpy(at + kKindBytes + kValueBytes, &span, kValueBytes);
+    write({.kind = kind, .value = value, .span = span});
 }
 
 void RecordWriter::putAddress(std::string_view address, std::uint32_t answerer) {
     const std::string_view whole = address;
     const std::size_t room = queue_.slabBytes() - kKindBytes - kSizeBytes;
     for (; address.size() > room; address.remove_prefix(room)) {
-        putText(RecordKind::AddressPart, address.substr(0, room));
+        write({.kind = RecordKind::AddressPart, .text = address.substr(0, room)});
     }
-    std::uint64_t yields = 0;
-    const char* last = takeBackPair(RecordKind::StopTest, RecordKind::Yields,
-                                    kKindBytes + kValueBytes + kSizeBytes + address.size(), &yields)
-                           ? putText(RecordKind::Candidate, yields, address)
-                           : putText(RecordKind::Address, address);
+    LineRecord record{.kind = RecordKind::Address, .text = address};
+    const LineRecord folded{.kind = RecordKind::Candidate, .text = address};
+    if (takeBackPair(RecordKind::StopTest, RecordKind::Yields, folded, &record.value)) {
+        record.kind = folded.kind;
+    }
+    const char* last = write(record);
     // The ask goes with the slab of the address's last record, where the consumer meets it.
     std::string_view asked(last, address.size());
     if (whole.size() != address.size()) asked = slab_->wholeAddresses.emplace_back(whole);
@@ -62,28 +67,30 @@ void RecordWriter::putAddress(std::string_view address, std::uint32_t answerer) 
         slab_->answerersAsked |= std::uint64_t{1} << answerer;
 }
 
-const char* RecordWriter::putText(RecordKind kind, std::string_view text) {
-    char* at = reserve(kKindBytes + kSizeBytes + text.size());
-    *at = static_cast<char>(kind);
-    const auto size = static_cast<std::uint32_t>(text.size());
-    std::memcpy(at + kKindBytes, &size, kSizeBytes);
-    std::memcpy(at + kKindBytes + kSizeBytes, text.data(), text.size());
-    return at + kKindBytes + kSizeBytes;
+const char* RecordWriter::write(const LineRecord& record) {
+    const RecordFields fields = fieldsOf(record.kind);
+    char* at = reserve(sizeOf(record));
+    *at++ = static_cast<char>(record.kind);
+    if (fields.value) {
+        std::memcpy(at, &record.value, kValueBytes);
+        at += kValueBytes;
+    }
+    if (fields.span) {
+        std::memcpy(at, &record.span, kValueBytes);
+        at += kValueBytes;
+    }
+    if (!fields.text) return nullptr;
+    const auto size = static_cast<std::uint32_t>(record.text.size());
+    std::memcpy(at, &size, kSizeBytes);
+    at += kSizeBytes;
+    std::memcpy(at, record.text.data(), record.text.size());
+    return at;
 }
 
-const char* RecordWriter::putText(RecordKind kind, std::uint64_t value, std::string_view text) {
-    char* at = reserve(kKindBytes + kValueBytes + kSizeBytes + text.size());
-    *at = static_cast<char>(kind);
-    std::memcpy(at + kKindBytes, &value, kValueBytes);
-    const auto size = static_cast<std::uint32_t>(text.size());
-    std::memcpy(at + kKindBytes + kValueBytes, &size, kSizeBytes);
-    std::memcpy(at + kKindBytes + kValueBytes + kSizeBytes, text.data(), text.size());
-    return at + kKindBytes + kValueBytes + kSizeBytes;
-}
-
-bool RecordWriter::takeBackPair(RecordKind first, RecordKind second, std::size_t size,
+bool RecordWriter::takeBackPair(RecordKind first, RecordKind second, const LineRecord& record,
                                 std::uint64_t* value) {
-    if (slab_ == nullptr || beforeLast_ == kNone || beforeLast_ + size > queue_.slabBytes()) {
+    if (slab_ == nullptr || beforeLast_ == kNone ||
+        beforeLast_ + sizeOf(record) > queue_.slabBytes()) {
         return false;
     }
     if (slab_->bytes[beforeLast_] != static_cast<char>(first) ||
@@ -149,22 +156,23 @@ LineRecord RecordReader::next() {
 // False for a part of an address, which is kept until its last part comes.
 bool RecordReader::nextInSlab(LineRecord& record) {
     const char* at = slab_->bytes + at_;
-    record.kind = static_cast<RecordKind>(*at);
-    at_ += kKindBytes;
-    const RecordKind kind = record.kind;
-    if (kind == RecordKind::Offer || kind == RecordKind::Yields || kind == RecordKind::LineStart ||
-        kind == RecordKind::RejectedCandidate || kind == RecordKind::Candidate) {
-        record.value = readValue();
-    } else if (kind == RecordKind::Plain) {
-        record.value = readValue();
-        record.span = readValue();
+    record.kind = static_cast<RecordKind>(*at++);
+    const RecordFields fields = fieldsOf(record.kind);
+    if (fields.value) {
+        std::memcpy(&record.value, at, kValueBytes);
+        at += kValueBytes;
     }
-    if (kind == RecordKind::Address || kind == RecordKind::AddressPart ||
-        kind == RecordKind::Candidate) {
+    if (fields.span) {
+        std::memcpy(&record.span, at, kValueBytes);
+        at += kValueBytes;
+    }
+    if (fields.text) {
         std::uint32_t size = 0;
-        std::memcpy(&size, slab_->bytes + at_, kSizeBytes);
-        const std::string_view text(slab_->bytes + at_ + kSizeBytes, size);
-        at_ += kSizeBytes + size;
+        std::memcpy(&size, at, kSizeBytes);
+        at += kSizeBytes;
+        const std::string_view text(at, size);
+        at += size;
+        at_ = static_cast<std::size_t>(at - slab_->bytes);
         // An address longer than a slab's room for text comes as parts, then its last part.
         if (record.kind == RecordKind::AddressPart) {
             address_.append(text);
@@ -179,15 +187,10 @@ bool RecordReader::nextInSlab(LineRecord& record) {
         const RecordQueue::Ask& ask = slab_->asks[asked_++];
         record.answerer = ask.answerer;
         record.answer = ask.answer;
+        return true;
     }
+    at_ = static_cast<std::size_t>(at - slab_->bytes);
     return true;
-}
-
-std::uint64_t RecordReader::readValue() {
-    std::uint64_t value = 0;
-    std::memcpy(&value, slab_->bytes + at_, kValueBytes);
-    at_ += kValueBytes;
-    return value;
 }
 
 }  // namespace quarnel

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -29,11 +30,43 @@ enum class RecordKind : std::uint8_t {
     RejectedCandidate,  // StopTest, value Yields, then Rejected
 };
 
+// What a record of each kind holds after its kind byte, in this order: a value, a span, a text
+// (its size, then its bytes). Writer and reader both go by this table alone.
+struct RecordFields {
+    bool value = false;
+    bool span = false;
+    bool text = false;
+};
+
+// clang-format off
+inline constexpr RecordFields kRecordFields[] = {
+    /* Top */               {},
+    /* Offer */             {.value = true},
+    /* Plain */             {.value = true, .span = true},
+    /* Line */              {},
+    /* StopTest */          {},
+    /* Yields */            {.value = true},
+    /* Rejected */          {},
+    /* Address */           {.text = true},
+    /* AddressPart */       {.text = true},
+    /* End */               {},
+    /* LineStart */         {.value = true},
+    /* Candidate */         {.value = true, .text = true},
+    /* RejectedCandidate */ {.value = true},
+};
+// clang-format on
+static_assert(std::size(kRecordFields) ==
+              static_cast<std::size_t>(RecordKind::RejectedCandidate) + 1);
+
+constexpr RecordFields fieldsOf(RecordKind kind) {
+    return kRecordFields[static_cast<std::size_t>(kind)];
+}
+
 struct LineRecord {
     RecordKind kind = RecordKind::End;
     std::uint64_t value = 0;
     std::uint64_t span = 0;
-    std::string_view text;  // valid until the next record is read
+    std::string_view text = {};  // valid until the next record is read
     // Of an Address or a Candidate: the shard it belongs to, and its answer if given ahead.
     std::uint32_t answerer = 0;
     Answer answer = Answer::Ask;
@@ -62,13 +95,12 @@ private:
 
     // Room for size more bytes in the slab being filled.
     char* reserve(std::size_t size);
-    // Both return where the text now lies in the slab.
-    const char* putText(RecordKind kind, std::string_view text);
-    const char* putText(RecordKind kind, std::uint64_t value, std::string_view text);
+    // Writes the record's fields that its kind holds; returns where its text now lies.
+    const char* write(const LineRecord& record);
     // True when the slab ends in the records first and then second, which are then taken out
-    // to be folded into the one being written, of size bytes; the value of second, if it has
-    // one, in value.
-    bool takeBackPair(RecordKind first, RecordKind second, std::size_t size,
+    // to be folded into record, which is to be written; the value of second, if it has one,
+    // becomes record's.
+    bool takeBackPair(RecordKind first, RecordKind second, const LineRecord& record,
                       std::uint64_t* value = nullptr);
 
     RecordQueue& queue_;
@@ -91,7 +123,6 @@ public:
 
 private:
     bool nextInSlab(LineRecord& record);
-    std::uint64_t readValue();
 
     RecordQueue& queue_;
     const RecordQueue::Slab* slab_ = nullptr;

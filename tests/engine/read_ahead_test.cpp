@@ -70,3 +70,26 @@ TEST(ReadAheadTest, MakesTheCallsOfTheRunsThreadReadingItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// An address longer than the records' slabs comes to the run's thread in parts, and to the
+// answerers whole: the shard that holds it finds a later piece of it, and every way of reading
+// gives the same calls and results.
+TEST(ReadAheadTest, AnAddressLongerThanASlabIsHeldWholeByItsShard) {
+    const std::string local(std::size_t{3} << 17, 'x');  // 384 KiB: several slabs
+    ReadingCase c;
+    c.first = "a " + local + "@d.com b\nxx@d.com " + local + "@d.co\n";
+    c.second = "y" + local + "@d.com\n";
+    const ReadingOutcome itself = runReading(quarnel::testing::kOnRunThread, c);
+    EXPECT_EQ(itself.results, local + "@d.com,y" + local + "@d.com");
+    for (const ScanThreads threads :
+         {quarnel::testing::kReadAhead, quarnel::testing::kAnsweredAhead,
+          ScanThreads{.readAhead = true, .answerers = 1, .answerersFrom = 0}}) {
+        const ReadingOutcome ahead = runReading(threads, c);
+        EXPECT_EQ(ahead.calls, itself.calls);
+        EXPECT_EQ(ahead.results, itself.results);
+    }
+}
+
+}  // namespace
