@@ -41,9 +41,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     quarnel::testing::QuietSurface surface;
-    quarnel::Scanner scanner(
-        surface, quarnel::FileSlots::program(),
-        runThread ? quarnel::Scanner::Reading::OnRunThread : quarnel::Scanner::Reading::ByCores);
+    quarnel::FileSlots slots;
+    quarnel::Scanner scanner(surface, slots, !runThread && quarnel::ReadAhead::worthwhile());
     surface.source = argv[argc - 1];
     const auto start = std::chrono::steady_clock::now();
     scanner.startStop();

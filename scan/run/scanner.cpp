@@ -61,11 +61,8 @@ private:
 
 }  // namespace
 
-Scanner::Scanner(Surface& surface, FileSlots& slots, Reading reading)
-    : surface_(surface),
-      slots_(slots),
-      readAhead_(reading == Reading::AheadOnThread ||
-                 (reading == Reading::ByCores && ReadAhead::worthwhile())) {}
+Scanner::Scanner(Surface& surface, FileSlots& slots, bool readAhead)
+    : surface_(surface), slots_(slots), readAhead_(readAhead) {}
 
 void Scanner::startStop() {
     toggleBn();

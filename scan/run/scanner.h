@@ -22,12 +22,9 @@ namespace quarnel {
 // outlive a run.
 class Scanner {
 public:
-    // Who reads a file while it is scanned: a reader thread beside the run's thread where the
-    // system has more than one core, or always (the tests run both ways), or never.
-    enum class Reading { ByCores, AheadOnThread, OnRunThread };
-
-    explicit Scanner(Surface& surface, FileSlots& fileSlots = FileSlots::program(),
-                     Reading reading = Reading::ByCores);
+    // readAhead: whether a reader thread reads each file beside the run's thread; by default
+    // where the system has more than one core.
+    Scanner(Surface& surface, FileSlots& fileSlots, bool readAhead = ReadAhead::worthwhile());
 
     // The click handling of bnScan (and Esc): flips the state word and, on a start, runs the
     // scan list from the source text with fresh results.

@@ -17,7 +17,7 @@
 
 #include "scan/read/scan_failure.h"
 #include "scan/run/scanner.h"
-#include "tests/support/file_slots_access.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
@@ -35,8 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using quarnel::FileSlots;
 using quarnel::Scanner;
-using quarnel::testing::FileSlotsAccess;
 using quarnel::testing::MemorySource;
+using quarnel::testing::SettableFileSlots;
 using Calls = std::vector<std::string>;
 
 // one.txt: 4 lines giving ab@cd.ef, x@y.z and q@r.st.
@@ -99,7 +99,7 @@ protected:
         FolderTest::SetUp();
         // Runs as root open everything, so "no access" is the opener's answer for the paths
         // in denied.
-        FileSlotsAccess::setOpener(slots, [this](const std::string& path) {
+        slots.setOpener([this](const std::string& path) {
             if (denied.count(path)) throw quarnel::ScanFailure(quarnel::Failure::PermissionDenied);
             return quarnel::openFileSource(path);
         });
@@ -134,8 +134,8 @@ protected:
 
     std::set<std::string> denied;
     RecordingSurface surface;
-    FileSlots slots;
-    Scanner scanner{surface, slots, quarnel::testing::readingUnderTest()};
+    SettableFileSlots slots;
+    Scanner scanner{surface, slots, quarnel::testing::readsAheadUnderTest()};
 };
 
 TEST_F(BadInputTest, UnopenableEntryAfterAGoodFileKeepsItsResults) {
@@ -300,7 +300,7 @@ TEST_F(BadInputTest, FileReplacedAfterItsCountScansTheBytesNowThere) {
             }
         };
         int opens = 0;
-        FileSlotsAccess::setOpener(slots, [&](const std::string& path) {
+        slots.setOpener([&](const std::string& path) {
             auto source = quarnel::openFileSource(path);
             if (++opens == 1) saveAnew();
             return source;
@@ -370,12 +370,11 @@ TEST_F(BadInputTest, FileChangedWhileAPassReadsItScansWhatWasRead) {
         SCOPED_TRACE(c.name);
         writeFile(file, content);
         int opens = 0;
-        FileSlotsAccess::setOpener(
-            slots, [&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
-                auto source = quarnel::openFileSource(path);
-                if (++opens != c.pass) return source;
-                return std::make_unique<ChangingSource>(std::move(source), c.change);
-            });
+        slots.setOpener([&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+            auto source = quarnel::openFileSource(path);
+            if (++opens != c.pass) return source;
+            return std::make_unique<ChangingSource>(std::move(source), c.change);
+        });
         surface.calls.clear();
         clickWith(utf8(file));
         EXPECT_EQ(opens, 2);
@@ -442,15 +441,14 @@ TEST_F(BadInputTest, OddButValidPathsAndListsScan) {
 TEST_F(BadInputTest, OutOfMemoryInTheMiddleOfAHugeLine) {
     constexpr std::size_t kLineSize = 5 * quarnel::LineReader::kDefaultBlockSize / 2;
     int opens = 0;
-    FileSlotsAccess::setOpener(
-        slots, [&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
-            if (path != "huge.txt") return quarnel::openFileSource(path);
-            // One line without a terminator, counted whole; the scan runs out of memory while it
-            // assembles the line.
-            std::function<void()> atEnd;
-            if (++opens == 2) atEnd = [] { throw std::bad_alloc(); };
-            return std::make_unique<MemorySource>(std::string(kLineSize, 'w'), SIZE_MAX, atEnd);
-        });
+    slots.setOpener([&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+        if (path != "huge.txt") return quarnel::openFileSource(path);
+        // One line without a terminator, counted whole; the scan runs out of memory while it
+        // assembles the line.
+        std::function<void()> atEnd;
+        if (++opens == 2) atEnd = [] { throw std::bad_alloc(); };
+        return std::make_unique<MemorySource>(std::string(kLineSize, 'w'), SIZE_MAX, atEnd);
+    });
     clickWith(kOne + ",huge.txt," + kOne);
     EXPECT_EQ(opens, 2);
     EXPECT_EQ(surface.results, kOneResults);

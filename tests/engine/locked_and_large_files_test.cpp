@@ -61,7 +61,7 @@ HANDLE openAsOtherProgram(const fs::path& path, DWORD share) {
 int openAndReadFailure(const std::string& path) {
     FileSlots slots;
     try {
-        slots.open(FileSlots::kScanSlot, path);
+        slots.open(FileSlots::kScanSlot, path, nullptr);
         const auto reader = slots.reader(FileSlots::kScanSlot);
         while (!reader->atEnd()) skipLine(*reader);
     } catch (const ScanFailure& failure) {

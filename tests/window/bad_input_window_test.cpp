@@ -12,7 +12,7 @@
 
 #include "scan/read/scan_failure.h"
 #include "scan/run/file_slots.h"
-#include "tests/support/file_slots_access.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/window/copied_results.h"
 #include "tests/support/window/window_fixture.h"
@@ -47,18 +47,6 @@ QString summary(int files, int mails) {
     return QStringLiteral(" %1 file(s) scanned.  %2 mail(s) found").arg(files).arg(mails);
 }
 
-// The program's file slots open through opener while this lives. Runs as root can open
-// every file, so "no access" and running out of memory are the opener's answers.
-class ProgramOpener {
-public:
-    explicit ProgramOpener(SourceOpener opener) {
-        FileSlotsAccess::setOpener(FileSlots::program(), opener);
-    }
-    ~ProgramOpener() { FileSlotsAccess::setOpener(FileSlots::program(), openFileSource); }
-    ProgramOpener(const ProgramOpener&) = delete;
-    ProgramOpener& operator=(const ProgramOpener&) = delete;
-};
-
 // A line that ends only when the source does; the scan's source (failing) runs out of memory
 // on the way.
 std::unique_ptr<ByteSource> hugeLineSource(bool failing) {
@@ -75,8 +63,8 @@ void expectIdleAfterFailure(WindowFixture& f) {
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
     QVERIFY(!f.progress()->isVisible());
     QVERIFY(!f.window.scanner().running());
-    QVERIFY(!FileSlots::program().isOpen(FileSlots::kScanSlot));
-    QVERIFY(!FileSlots::program().isOpen(FileSlots::kCountSlot));
+    QVERIFY(!isOpen(f.fileSlots, FileSlots::kScanSlot));
+    QVERIFY(!isOpen(f.fileSlots, FileSlots::kCountSlot));
 }
 
 }  // namespace
@@ -182,12 +170,14 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults() {
     QFETCH(QString, message);
     const std::string secret = dir_.filePath(QStringLiteral("secret.txt")).toStdString();
     int hugeOpens = 0;
-    const ProgramOpener opener([&](const std::string& path) -> std::unique_ptr<ByteSource> {
+    WindowFixture f;
+    // Runs as root can open every file, so "no access" and running out of memory are the
+    // opener's answers.
+    f.fileSlots.setOpener([&](const std::string& path) -> std::unique_ptr<ByteSource> {
         if (path == secret) throw ScanFailure(Failure::PermissionDenied);
         if (path == "huge.txt") return hugeLineSource(++hugeOpens == 2);
         return openFileSource(path);
     });
-    WindowFixture f;
     QVERIFY(f.showActive());
     f.source()->setText(dataFile(QStringLiteral("contacts.html")) + u',' + entry);
     f.clickScan();
