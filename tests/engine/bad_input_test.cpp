@@ -17,6 +17,7 @@
 
 #include "scan/read/scan_failure.h"
 #include "scan/run/scanner.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_slots_under_test.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/idle_checks.h"
@@ -24,11 +25,6 @@
 #include "tests/support/platform_paths.h"
 #include "tests/support/reading_under_test.h"
 #include "tests/support/recording_surface.h"
-
-#if __has_include(<sys/stat.h>) && !defined(_WIN32)
-#include <sys/stat.h>
-#define QUARNEL_HAS_MKFIFO 1
-#endif
 
 namespace {
 
@@ -166,11 +162,10 @@ TEST_F(BadInputTest, UnopenableEntryAfterAGoodFileKeepsItsResults) {
     } else if (fs::is_character_file("/dev/null")) {
         cases.push_back({"character device", "/dev/null", "Path/File access error75"});
     }
-#ifdef QUARNEL_HAS_MKFIFO
-    // Nobody ever writes to this pipe: opening it to read would wait forever.
-    ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
-    cases.push_back({"pipe", pathOf("pipe"), "Path/File access error75"});
-#endif
+    if (quarnel::testing::kHasFifos) {
+        ASSERT_TRUE(quarnel::testing::makeFifoWithoutWriter(pathOf("pipe")));
+        cases.push_back({"pipe", pathOf("pipe"), "Path/File access error75"});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         surface.calls.clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scan/read/scan_failure.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_slots_under_test.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/platform_paths.h"
@@ -19,9 +20,6 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#elif __has_include(<sys/stat.h>)
-#include <sys/stat.h>
-#define QUARNEL_HAS_MKFIFO 1
 #endif
 
 namespace {
@@ -145,11 +143,10 @@ TEST_F(FileSlotsTest, RefusesDevicesAndPipesWithoutBlocking) {
 #else
     if (fs::is_character_file("/dev/null")) specials.push_back("/dev/null");
 #endif
-#ifdef QUARNEL_HAS_MKFIFO
-    // Nobody ever writes to this pipe: opening it for reading would wait forever.
-    ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
-    specials.push_back(pathOf("pipe"));
-#endif
+    if (quarnel::testing::kHasFifos) {
+        ASSERT_TRUE(quarnel::testing::makeFifoWithoutWriter(pathOf("pipe")));
+        specials.push_back(pathOf("pipe"));
+    }
     if (specials.empty()) GTEST_SKIP() << "no device or pipe on this system";
     for (const std::string& path : specials) {
         EXPECT_EQ(openFailure(path), std::make_pair(75, std::string("Path/File access error")))

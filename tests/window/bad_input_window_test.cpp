@@ -12,15 +12,11 @@
 
 #include "scan/read/scan_failure.h"
 #include "scan/run/file_slots.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_slots_under_test.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/window/copied_results.h"
 #include "tests/support/window/window_fixture.h"
-
-#if __has_include(<sys/stat.h>) && !defined(_WIN32)
-#include <sys/stat.h>
-#define QUARNEL_HAS_MKFIFO 1
-#endif
 
 using namespace quarnel;
 using namespace quarnel::testing;
@@ -95,10 +91,9 @@ void BadInputWindowTest::initTestCase() {
     QVERIFY(QDir(dir_.path()).mkpath(utf8Folder));
     writeFile(dir_.filePath(utf8Folder + QStringLiteral(u"/\u65e5\u672c \u20ac.txt")),
               "utf@eight.org\n");
-#ifdef QUARNEL_HAS_MKFIFO
-    // Nobody ever writes to this pipe: opening it to read would wait forever.
-    QCOMPARE(mkfifo(dir_.filePath(QStringLiteral("pipe")).toLocal8Bit().constData(), 0600), 0);
-#endif
+    if (kHasFifos) {
+        QVERIFY(makeFifoWithoutWriter(dir_.filePath(QStringLiteral("pipe")).toStdString()));
+    }
 
     QStringList paths;
     QStringList addresses;
@@ -146,10 +141,10 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults_data() {
     QTest::newRow("character device")
         << QStringLiteral("/dev/null") << QStringLiteral("Path/File access error75");
 #endif
-#ifdef QUARNEL_HAS_MKFIFO
-    QTest::newRow("pipe") << dir_.filePath(QStringLiteral("pipe"))
-                          << QStringLiteral("Path/File access error75");
-#endif
+    if (kHasFifos) {
+        QTest::newRow("pipe") << dir_.filePath(QStringLiteral("pipe"))
+                              << QStringLiteral("Path/File access error75");
+    }
     QTest::newRow("no read permission")
         << dir_.filePath(QStringLiteral("secret.txt")) << QStringLiteral("Permission denied70");
     QTest::newRow("out of memory in a huge line")
