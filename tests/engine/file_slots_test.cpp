@@ -13,14 +13,7 @@
 #include "tests/support/folder_test.h"
 #include "tests/support/platform_paths.h"
 #include "tests/support/whole_lines.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
+#include "tests/support/windows_api.h"
 
 namespace {
 
