@@ -54,6 +54,7 @@ private:
     DesktopServices& desktop_;
 
     // The controls a scan run reads and writes, and the rest.
+    // Named after their controls' object names, by which tests find them (README, "Names").
     SurfaceControls controls_;
     QLabel* label1_ = nullptr;
     PictureButton* image1_ = nullptr;
