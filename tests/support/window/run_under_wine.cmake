@@ -1,9 +1,12 @@
 # Runs one QTest program under Wine with its report written to a file (QTest's console output
-# does not reach a Unix terminal there), shows the report and fails as the program failed.
-# Usage: cmake -DEMULATOR=wine64 -DPROGRAM=test.exe -DREPORT=test.txt -P run_under_wine.cmake
-file(REMOVE ${REPORT})
+# does not reach a Unix terminal there), and to a JUnit file for counting, shows the report
+# and fails as the program failed.
+# Usage: cmake -DEMULATOR=wine64 -DPROGRAM=test.exe -DREPORT=test.txt -DJUNIT=test.xml
+#              -P run_under_wine.cmake
+file(REMOVE ${REPORT} ${JUNIT})
 # Wine sees this machine's root as drive Z:.
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o Z:${REPORT},txt RESULT_VARIABLE result)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o Z:${REPORT},txt -o Z:${JUNIT},junitxml
+                RESULT_VARIABLE result)
 if(EXISTS ${REPORT})
   file(READ ${REPORT} report)
   # Wine 8 lacks EnableNonClientDpiScaling, which Qt calls for every window it makes there (on
