@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "scan/run/scanner.h"
 #include "tests/support/reading_ways.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using quarnel::testing::Reading;
+    using quarnel::Scanner;
     using quarnel::testing::ReadingCase;
     if (size < 3) return 0;
     ReadingCase c;
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.first.assign(reinterpret_cast<const char*>(data) + 3, size - 3);
     c.second.assign(c.first.rbegin(), c.first.rend());
 
-    const auto ahead = quarnel::testing::runReading(Reading::AheadOnThread, c);
-    const auto itself = quarnel::testing::runReading(Reading::OnRunThread, c);
+    const auto ahead = quarnel::testing::runReading(Scanner::Reading::AheadOnThread, c);
+    const auto itself = quarnel::testing::runReading(Scanner::Reading::OnRunThread, c);
     if (ahead.calls != itself.calls || ahead.results != itself.results) {
         std::size_t at = 0;
         while (at < ahead.calls.size() && at < itself.calls.size() &&

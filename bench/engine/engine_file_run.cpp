@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
     }
     quarnel::testing::QuietSurface surface;
     quarnel::FileSlots slots;
-    quarnel::Scanner scanner(surface, slots, !runThread && quarnel::ReadAhead::worthwhile());
+    quarnel::Scanner scanner(
+        surface, slots,
+        runThread ? quarnel::Scanner::Reading::OnRunThread : quarnel::Scanner::Reading::ByCores);
     surface.source = argv[argc - 1];
     const auto start = std::chrono::steady_clock::now();
     scanner.startStop();

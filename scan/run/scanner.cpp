@@ -61,8 +61,11 @@ private:
 
 }  // namespace
 
-Scanner::Scanner(Surface& surface, FileSlots& slots, bool readAhead)
-    : surface_(surface), slots_(slots), readAhead_(readAhead) {}
+Scanner::Scanner(Surface& surface, FileSlots& slots, Reading reading)
+    : surface_(surface),
+      slots_(slots),
+      readAhead_(reading == Reading::AheadOnThread ||
+                 (reading == Reading::ByCores && ReadAhead::worthwhile())) {}
 
 void Scanner::startStop() {
     toggleBn();

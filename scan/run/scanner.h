@@ -22,9 +22,11 @@ namespace quarnel {
 // outlive a run.
 class Scanner {
 public:
-    // readAhead: whether a reader thread reads each file beside the run's thread; by default
-    // where the system has more than one core.
-    Scanner(Surface& surface, FileSlots& fileSlots, bool readAhead = ReadAhead::worthwhile());
+    // Who reads a file while it is scanned: a reader thread beside the run's thread where the
+    // system has more than one core, or always (the tests run both ways), or never.
+    enum class Reading { ByCores, AheadOnThread, OnRunThread };
+
+    explicit Scanner(Surface& surface, FileSlots& fileSlots, Reading reading = Reading::ByCores);
 
     // The click handling of bnScan (and Esc): flips the state word and, on a start, runs the
     // scan list from the source text with fresh results.

@@ -131,7 +131,7 @@ protected:
     std::set<std::string> denied;
     RecordingSurface surface;
     SettableFileSlots slots;
-    Scanner scanner{surface, slots, quarnel::testing::readsAheadUnderTest()};
+    Scanner scanner{surface, slots, quarnel::testing::readingUnderTest()};
 };
 
 TEST_F(BadInputTest, UnopenableEntryAfterAGoodFileKeepsItsResults) {

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "scan/run/scanner.h"
 #include "tests/support/reading_ways.h"
 
 namespace {
 
-using quarnel::testing::Reading;
+using quarnel::Scanner;
 using quarnel::testing::ReadingCase;
 using quarnel::testing::ReadingOutcome;
 using quarnel::testing::runReading;
@@ -51,8 +52,8 @@ TEST(ReadAheadTest, MakesTheCallsOfTheRunsThreadReadingItself) {
         const std::string reads = c.maxRead == SIZE_MAX ? "whole" : std::to_string(c.maxRead);
         SCOPED_TRACE("case " + std::to_string(i) + ": reads of " + reads + ", event " +
                      std::to_string(static_cast<int>(c.event)) + " at " + std::to_string(c.at));
-        const ReadingOutcome ahead = runReading(Reading::AheadOnThread, c);
-        const ReadingOutcome itself = runReading(Reading::OnRunThread, c);
+        const ReadingOutcome ahead = runReading(Scanner::Reading::AheadOnThread, c);
+        const ReadingOutcome itself = runReading(Scanner::Reading::OnRunThread, c);
         ASSERT_EQ(ahead.calls, itself.calls) << "first file:\n" << c.first;
         ASSERT_EQ(ahead.results, itself.results);
     }

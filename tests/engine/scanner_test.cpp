@@ -145,7 +145,7 @@ protected:
 
     RecordingSurface surface;
     SettableFileSlots slots;
-    Scanner scanner{surface, slots, quarnel::testing::readsAheadUnderTest()};
+    Scanner scanner{surface, slots, quarnel::testing::readingUnderTest()};
     std::vector<std::string> opened;
 };
 

@@ -10,14 +10,11 @@
 #include "scan/read/scan_failure.h"
 #include "scan/run/file_slots.h"
 #include "scan/run/scanner.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/recording_surface.h"
 
 namespace quarnel::testing {
-
-// Who reads a file while it is scanned: a reader thread beside the run's thread, or the run's
-// thread itself (as where the system has one core).
-enum class Reading { AheadOnThread, OnRunThread };
 
 // A run over two files given as bytes, to set the two ways of reading them side by side: what
 // happens during the run, and where.
@@ -46,10 +43,13 @@ struct ReadingOutcome {
 };
 
 // The run "first,second" of the case, its files read the given way.
-inline ReadingOutcome runReading(Reading reading, const ReadingCase& c) {
+inline ReadingOutcome runReading(Scanner::Reading reading, const ReadingCase& c) {
     using Event = ReadingCase::Event;
+    RecordingSurface surface;
+    SettableFileSlots slots;
+    Scanner scanner(surface, slots, reading);
     int opens = 0;
-    FileSlots slots([&](const std::string& path) {
+    slots.setOpener([&](const std::string& path) {
         std::function<void()> atEnd;
         if (++opens == 2 && c.event == Event::ReadFailure) {
             atEnd = [] { throw ScanFailure(Failure::DeviceIoError); };
@@ -57,8 +57,6 @@ inline ReadingOutcome runReading(Reading reading, const ReadingCase& c) {
         return std::make_unique<MemorySource>(path == "first" ? c.first : c.second, c.maxRead,
                                               atEnd);
     });
-    RecordingSurface surface;
-    Scanner scanner(surface, slots, reading == Reading::AheadOnThread);
     const auto stop = [&] { scanner.startStop(); };
     const auto restart = [&] {
         surface.source = "second";
