@@ -1,8 +1,8 @@
 # Runs one QTest program under Wine with its report written to a file (QTest's console output
-# does not reach a Unix terminal there), and to a JUnit file for counting, shows the report
-# and fails as the program failed.
-# Usage: cmake -DEMULATOR=wine64 -DPROGRAM=test.exe -DREPORT=test.txt -DJUNIT=test.xml
-#              -P run_under_wine.cmake
+# does not reach a Unix terminal there), and beside it the same as JUnit (test.xml) for
+# tools/test-windows to count; shows the report and fails as the program failed.
+# Usage: cmake -DEMULATOR=wine64 -DPROGRAM=test.exe -DREPORT=test.txt -P run_under_wine.cmake
+string(REGEX REPLACE "[.]txt$" ".xml" JUNIT "${REPORT}")
 file(REMOVE ${REPORT} ${JUNIT})
 # Wine sees this machine's root as drive Z:.
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o Z:${REPORT},txt -o Z:${JUNIT},junitxml
