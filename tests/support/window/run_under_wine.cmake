@@ -1,12 +1,16 @@
 # Runs one QTest program under Wine with its report written to a file (QTest's console output
-# does not reach a Unix terminal there), and beside it the same as JUnit (test.xml) for
-# tools/test-windows to count; shows the report and fails as the program failed.
+# does not reach a Unix terminal there), shows the report and fails as the program failed.
+# Where QUARNEL_JUNIT_DIR names a folder, the same report goes there as JUnit too, named after
+# the text one, for tools/test-windows to count.
 # Usage: cmake -DEMULATOR=wine64 -DPROGRAM=test.exe -DREPORT=test.txt -P run_under_wine.cmake
-string(REGEX REPLACE "[.]txt$" ".xml" JUNIT "${REPORT}")
-file(REMOVE ${REPORT} ${JUNIT})
+file(REMOVE ${REPORT})
+set(junit)
+if(DEFINED ENV{QUARNEL_JUNIT_DIR})
+  get_filename_component(name ${REPORT} NAME_WE)
+  set(junit -o Z:$ENV{QUARNEL_JUNIT_DIR}/${name}.xml,junitxml)
+endif()
 # Wine sees this machine's root as drive Z:.
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o Z:${REPORT},txt -o Z:${JUNIT},junitxml
-                RESULT_VARIABLE result)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o Z:${REPORT},txt ${junit} RESULT_VARIABLE result)
 if(EXISTS ${REPORT})
   file(READ ${REPORT} report)
   # Wine 8 lacks EnableNonClientDpiScaling, which Qt calls for every window it makes there (on
