@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/display_check.h"
+#include "scan/run/file_slots.h"
 #include "window/main_window.h"
 #include "window/qt_desktop_services.h"
 
@@ -10,8 +11,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
+    // What the window is given lives as long as the window, and longer.
     quarnel::QtDesktopServices desktop;
-    quarnel::Main window(desktop);
+    quarnel::FileSlots fileSlots;
+    quarnel::Main window(desktop, fileSlots);
     window.show();
     return app.exec();
 }

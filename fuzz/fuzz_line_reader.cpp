@@ -21,13 +21,12 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/hook_log.h"
 #include "scan/index/results_text.h"
 #include "scan/read/byte_source.h"
 #include "scan/read/line_reader.h"
 #include "scan/recognise/address_recognition.h"
 #include "tests/support/memory_source.h"
-#include "tests/support/reference_scan.h"
+#include "tests/support/scan_against_reference.h"
 #include "tests/support/whole_lines.h"
 
 namespace {
@@ -114,21 +113,15 @@ void checkScanInPieces(quarnel::LineReader reader, const std::vector<std::string
     // most inputs. Emptied at the end, so that an input frees what it allocated and the leak
     // check has nothing to look into.
     static quarnel::ResultsText found;
-    std::string plainFound;
-    std::int64_t mailCtr = 0;
-    std::int64_t plainCtr = 0;
-    HookLog hooks;
-    HookLog plainHooks;
+    quarnel::testing::ScanAgainstReference scans(found, ",");
+    std::vector<bool> stopAnswers;
     for (std::size_t k = 0; k < 8 * (expected.size() + 1); ++k) {
-        hooks.stopAnswers.push_back(stops && k % 7 == 6);
+        stopAnswers.push_back(stops && k % 7 == 6);
     }
-    plainHooks.stopAnswers = hooks.stopAnswers;
-    const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                 [&] { plainHooks.pumpEvents(1); },
-                                 [&](std::int64_t c) { plainHooks.candDone(c); }};
+    scans.answerStops(std::move(stopAnswers));
     for (std::size_t n = 0; !reader.atEnd(); ++n) {
         if (n == expected.size()) fail("scanning: a line too many", n, "", "");
-        quarnel::LineScan scan(",", found, mailCtr, hooks);
+        quarnel::LineScan scan(",", found, scans.fastCtr, scans.fastHooks);
         std::string line;
         bool stopped = false;
         for (bool ends = false; !ends;) {
@@ -139,20 +132,10 @@ void checkScanInPieces(quarnel::LineReader reader, const std::vector<std::string
             if (!stopped) stopped = ends ? scan.finish(piece.text) : scan.add(piece.text);
         }
         if (line != expected[n]) fail("scanning: pieces", n, line, expected[n]);
-        const bool plainStopped = reference::scanLine(line, ",", plainFound, plainCtr, plain);
-        if (stopped != plainStopped) {
-            fail("scanning: stopped", n, stopped ? "true" : "false",
-                 plainStopped ? "true" : "false");
+        if (const auto mismatch = scans.compareLine(line, stopped)) {
+            fail(("scanning: " + std::string(mismatch->what)).c_str(), n, mismatch->fast,
+                 mismatch->plain);
         }
-        if (found.text() != plainFound) fail("scanning: results text", n, found.text(), plainFound);
-        if (mailCtr != plainCtr) {
-            fail("scanning: mailCtr", n, std::to_string(mailCtr), std::to_string(plainCtr));
-        }
-        if (hooks.events != plainHooks.events) {
-            fail("scanning: hook calls", n, hooks.text(), plainHooks.text());
-        }
-        hooks.events.clear();
-        plainHooks.events.clear();
     }
     found.clear();
 }

@@ -21,11 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/hook_log.h"
 #include "scan/address_chars.h"
 #include "scan/index/results_text.h"
 #include "scan/recognise/address_recognition.h"
-#include "tests/support/reference_scan.h"
+#include "tests/support/scan_against_reference.h"
 
 namespace {
 
@@ -164,48 +163,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // most scans. Emptied at the end, so that an input frees what it allocated and the leak
     // check has nothing to look into.
     static quarnel::ResultsText fastFound;
-    std::string plainFound;
+    quarnel::testing::ScanAgainstReference scans(fastFound, sep);
     if (firstLineIsResults) {
-        fastFound.assign(lines.front());
-        plainFound.assign(lines.front());
+        scans.startFrom(lines.front());
         lines.erase(lines.begin());
     }
-    std::int64_t fastCtr = 0;
-    std::int64_t plainCtr = 0;
 
     // A line makes at most one stop test per "@" plus one, so this script covers the input.
-    HookLog fastHooks;
+    std::vector<bool> stops;
     const std::size_t stopTests = input.size() + lines.size() + 1;
     for (std::size_t k = 0; k < stopTests; ++k) {
-        fastHooks.stopAnswers.push_back(period != 0 && (k + phase) % (period + 1) == period);
+        stops.push_back(period != 0 && (k + phase) % (period + 1) == period);
     }
-    HookLog plainHooks;
-    plainHooks.stopAnswers = fastHooks.stopAnswers;
-    const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                 [&] { plainHooks.pumpEvents(1); },
-                                 [&](std::int64_t c) { plainHooks.candDone(c); }};
+    scans.answerStops(std::move(stops));
 
     std::size_t atsInLines = kMaxAtsInLines;
     for (std::string_view line : lines) {
-        const bool fastStopped = quarnel::scanLine(line, sep, fastFound, fastCtr, fastHooks);
-        const bool plainStopped =
-            reference::scanLine(std::string(line), sep, plainFound, plainCtr, plain);
-
-        if (fastStopped != plainStopped) {
-            fail("stopped", line, fastStopped ? "true" : "false", plainStopped ? "true" : "false");
+        const bool fastStopped =
+            quarnel::scanLine(line, sep, fastFound, scans.fastCtr, scans.fastHooks);
+        if (const auto mismatch = scans.compareLine(line, fastStopped)) {
+            fail(mismatch->what, line, mismatch->fast, mismatch->plain);
         }
-        if (fastFound.text() != plainFound)
-            fail("results text", line, fastFound.text(), plainFound);
-        if (fastCtr != plainCtr) {
-            fail("mailCtr", line, std::to_string(fastCtr), std::to_string(plainCtr));
-        }
-        if (fastHooks.events != plainHooks.events) {
-            fail("hook calls", line, fastHooks.text(), plainHooks.text());
-        }
-        // Compared line by line, so the record need not grow over the whole input.
-        fastHooks.events.clear();
-        plainHooks.events.clear();
-
         checkPiecesAround(fastFound, line, atsInLines);
     }
     std::size_t atsInResults = kMaxAtsInResults;

@@ -23,7 +23,8 @@ namespace quarnel {
 class DesktopServices;
 class ResultsBox;
 
-// The controls of the main window that a scan run reads and writes.
+// The controls of the main window that a scan run reads and writes. Each member keeps its
+// control's object name, by which tests find it (README, "Names").
 struct SurfaceControls {
     QMainWindow* window = nullptr;  // its title, and the owner of message boxes
     QLineEdit* txtFileScan = nullptr;

@@ -58,7 +58,8 @@ QIcon appIcon() {
 
 }  // namespace
 
-Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWidget* parent)
+Main::Main(DesktopServices& desktop, FileSlots& fileSlots, std::chrono::milliseconds pumpInterval,
+           QWidget* parent)
     : QMainWindow(parent), desktop_(desktop) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(toQString(texts::kAppTitle));
@@ -71,7 +72,7 @@ Main::Main(DesktopServices& desktop, std::chrono::milliseconds pumpInterval, QWi
     buildControls();
     controls_.window = this;
     surface_ = std::make_unique<MainSurface>(controls_, desktop_, pumpInterval);
-    scanner_ = std::make_unique<Scanner>(*surface_);
+    scanner_ = std::make_unique<Scanner>(*surface_, fileSlots);
     connect(controls_.bnScan, &QAbstractButton::clicked, this, &Main::onScanClicked);
     setFocusOrder();
     bindEscapeToScanButton();

@@ -23,14 +23,15 @@ class ResultsBox;
 
 // The program's one window. It lays out the controls and routes the user's actions to the
 // scan and the window commands. It owns the scanner and the surface the scanner reads and
-// writes through, and drives the runs.
+// writes through, and drives the runs. The desktop and the file slots are given: whoever makes
+// the window (main(), a test) owns them and keeps them while the window lives.
 class Main : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Main(DesktopServices& desktop,
-                  std::chrono::milliseconds pumpInterval = EventPump::kDefaultInterval,
-                  QWidget* parent = nullptr);
+    Main(DesktopServices& desktop, FileSlots& fileSlots,
+         std::chrono::milliseconds pumpInterval = EventPump::kDefaultInterval,
+         QWidget* parent = nullptr);
     // The results box lets go of the results text before the scanner that keeps it goes.
     ~Main() override;
 
@@ -54,6 +55,7 @@ private:
     DesktopServices& desktop_;
 
     // The controls a scan run reads and writes, and the rest.
+    // Named after their controls' object names, by which tests find them (README, "Names").
     SurfaceControls controls_;
     QLabel* label1_ = nullptr;
     PictureButton* image1_ = nullptr;

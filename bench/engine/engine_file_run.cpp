@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     quarnel::testing::QuietSurface surface;
-    quarnel::Scanner scanner(surface, quarnel::FileSlots::program(),
+    quarnel::FileSlots slots;
+    quarnel::Scanner scanner(surface, slots,
                              runThread ? quarnel::ScanThreads{} : quarnel::ScanThreads::byCores());
     surface.source = argv[argc - 1];
     const auto start = std::chrono::steady_clock::now();

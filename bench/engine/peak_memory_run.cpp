@@ -73,7 +73,8 @@ int writeFile(const std::string& kind, const std::string& mib, const std::string
 int measureRun(const char* path) {
     const long before = peakKib();
     quarnel::testing::QuietSurface surface;
-    quarnel::Scanner scanner(surface);
+    quarnel::FileSlots slots;
+    quarnel::Scanner scanner(surface, slots);
     surface.source = path;
     scanner.startStop();
     std::printf("peak %ld KiB (before the run %ld KiB); results %zu bytes;%s\n", peakKib(), before,

@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
     }
 
     quarnel::bench::AnsweringDesktop desktop;
-    quarnel::Main window(desktop);
+    quarnel::FileSlots fileSlots;
+    quarnel::Main window(desktop, fileSlots);
     window.show();
     if (!waitUntilExposed(window)) {
         std::fprintf(stderr, "window_run_bench: the window was never exposed\n");

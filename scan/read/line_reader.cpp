@@ -5,7 +5,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "scan/read/line_breaks.h"
+#include "scan/line_breaks.h"
 #include "scan/read/terminator_count.h"
 
 namespace quarnel {

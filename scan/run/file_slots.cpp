@@ -25,15 +25,6 @@ private:
 
 FileSlots::FileSlots(SourceOpener opener) : opener_(std::move(opener)) {}
 
-FileSlots& FileSlots::program() {
-    static FileSlots slots;
-    return slots;
-}
-
-void FileSlots::open(int slot, const std::string& path) {
-    open(slot, path, nullptr);
-}
-
 void FileSlots::open(int slot, const std::string& path, std::function<void()> afterEachBlock) {
     std::shared_ptr<LineReader>& reader = slots_[indexOf(slot)];
     if (reader) throw ScanFailure(Failure::FileAlreadyOpen);
@@ -57,10 +48,6 @@ void FileSlots::close(int slot) {
 
 bool FileSlots::holds(int slot, const LineReader* reader) const {
     return slots_[indexOf(slot)].get() == reader;
-}
-
-bool FileSlots::isOpen(int slot) const {
-    return slot >= kScanSlot && slot <= kCountSlot && slots_[slot - 1] != nullptr;
 }
 
 std::size_t FileSlots::indexOf(int slot) {

@@ -14,7 +14,6 @@ public:
     bool empty() const { return entries_.empty(); }
     // Entry i, 1-based; throws ScanFailure 9 when i is not an entry.
     const std::string& entry(std::size_t i) const;
-    const std::vector<std::string>& entries() const { return entries_; }
 
     void clear() { entries_.clear(); }
     void push(std::string_view path) { entries_.emplace_back(path); }

@@ -23,7 +23,7 @@ namespace quarnel {
 // outlive a run.
 class Scanner {
 public:
-    explicit Scanner(Surface& surface, FileSlots& fileSlots = FileSlots::program(),
+    explicit Scanner(Surface& surface, FileSlots& fileSlots,
                      ScanThreads threads = ScanThreads::byCores());
 
     // The click handling of bnScan (and Esc): flips the state word and, on a start, runs the

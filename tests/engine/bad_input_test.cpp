@@ -17,7 +17,8 @@
 
 #include "scan/read/scan_failure.h"
 #include "scan/run/scanner.h"
-#include "tests/support/file_slots_access.h"
+#include "tests/support/fifo.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
@@ -25,18 +26,13 @@
 #include "tests/support/reading_under_test.h"
 #include "tests/support/recording_surface.h"
 
-#if __has_include(<sys/stat.h>) && !defined(_WIN32)
-#include <sys/stat.h>
-#define QUARNEL_HAS_MKFIFO 1
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
 using quarnel::FileSlots;
 using quarnel::Scanner;
-using quarnel::testing::FileSlotsAccess;
 using quarnel::testing::MemorySource;
+using quarnel::testing::SettableFileSlots;
 using Calls = std::vector<std::string>;
 
 // one.txt: 4 lines giving ab@cd.ef, x@y.z and q@r.st.
@@ -99,7 +95,7 @@ protected:
         FolderTest::SetUp();
         // Runs as root open everything, so "no access" is the opener's answer for the paths
         // in denied.
-        FileSlotsAccess::setOpener(slots, [this](const std::string& path) {
+        slots.setOpener([this](const std::string& path) {
             if (denied.count(path)) throw quarnel::ScanFailure(quarnel::Failure::PermissionDenied);
             return quarnel::openFileSource(path);
         });
@@ -134,7 +130,7 @@ protected:
 
     std::set<std::string> denied;
     RecordingSurface surface;
-    FileSlots slots;
+    SettableFileSlots slots;
     Scanner scanner{surface, slots, quarnel::testing::readingUnderTest()};
 };
 
@@ -166,11 +162,10 @@ TEST_F(BadInputTest, UnopenableEntryAfterAGoodFileKeepsItsResults) {
     } else if (fs::is_character_file("/dev/null")) {
         cases.push_back({"character device", "/dev/null", "Path/File access error75"});
     }
-#ifdef QUARNEL_HAS_MKFIFO
-    // Nobody ever writes to this pipe: opening it to read would wait forever.
-    ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
-    cases.push_back({"pipe", pathOf("pipe"), "Path/File access error75"});
-#endif
+    if (quarnel::testing::kHasFifos) {
+        ASSERT_TRUE(quarnel::testing::makeFifoWithoutWriter(pathOf("pipe")));
+        cases.push_back({"pipe", pathOf("pipe"), "Path/File access error75"});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         surface.calls.clear();
@@ -300,7 +295,7 @@ TEST_F(BadInputTest, FileReplacedAfterItsCountScansTheBytesNowThere) {
             }
         };
         int opens = 0;
-        FileSlotsAccess::setOpener(slots, [&](const std::string& path) {
+        slots.setOpener([&](const std::string& path) {
             auto source = quarnel::openFileSource(path);
             if (++opens == 1) saveAnew();
             return source;
@@ -370,12 +365,11 @@ TEST_F(BadInputTest, FileChangedWhileAPassReadsItScansWhatWasRead) {
         SCOPED_TRACE(c.name);
         writeFile(file, content);
         int opens = 0;
-        FileSlotsAccess::setOpener(
-            slots, [&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
-                auto source = quarnel::openFileSource(path);
-                if (++opens != c.pass) return source;
-                return std::make_unique<ChangingSource>(std::move(source), c.change);
-            });
+        slots.setOpener([&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+            auto source = quarnel::openFileSource(path);
+            if (++opens != c.pass) return source;
+            return std::make_unique<ChangingSource>(std::move(source), c.change);
+        });
         surface.calls.clear();
         clickWith(utf8(file));
         EXPECT_EQ(opens, 2);
@@ -442,15 +436,14 @@ TEST_F(BadInputTest, OddButValidPathsAndListsScan) {
 TEST_F(BadInputTest, OutOfMemoryInTheMiddleOfAHugeLine) {
     constexpr std::size_t kLineSize = 5 * quarnel::LineReader::kDefaultBlockSize / 2;
     int opens = 0;
-    FileSlotsAccess::setOpener(
-        slots, [&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
-            if (path != "huge.txt") return quarnel::openFileSource(path);
-            // One line without a terminator, counted whole; the scan runs out of memory while it
-            // assembles the line.
-            std::function<void()> atEnd;
-            if (++opens == 2) atEnd = [] { throw std::bad_alloc(); };
-            return std::make_unique<MemorySource>(std::string(kLineSize, 'w'), SIZE_MAX, atEnd);
-        });
+    slots.setOpener([&](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+        if (path != "huge.txt") return quarnel::openFileSource(path);
+        // One line without a terminator, counted whole; the scan runs out of memory while it
+        // assembles the line.
+        std::function<void()> atEnd;
+        if (++opens == 2) atEnd = [] { throw std::bad_alloc(); };
+        return std::make_unique<MemorySource>(std::string(kLineSize, 'w'), SIZE_MAX, atEnd);
+    });
     clickWith(kOne + ",huge.txt," + kOne);
     EXPECT_EQ(opens, 2);
     EXPECT_EQ(surface.results, kOneResults);

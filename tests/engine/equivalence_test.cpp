@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "scan/recognise/address_recognition.h"
-#include "tests/support/recording_hooks.h"
 #include "tests/support/reference_scan.h"
+#include "tests/support/scan_against_reference.h"
 
 namespace {
 
@@ -52,13 +52,13 @@ std::string randomLine(std::mt19937_64& rng) {
     return line;
 }
 
-RecordingHooks hooksAnswering(std::mt19937_64& rng, bool mayStop) {
-    RecordingHooks hooks;
+std::vector<bool> stopAnswers(std::mt19937_64& rng, bool mayStop) {
+    std::vector<bool> answers;
     if (mayStop) {
         std::bernoulli_distribution stop(0.1);
-        for (int i = 0; i < 16; ++i) hooks.stopAnswers.push_back(stop(rng));
+        for (int i = 0; i < 16; ++i) answers.push_back(stop(rng));
     }
-    return hooks;
+    return answers;
 }
 
 // A random line and how the fast scan is handed it: whole to scanLine, or in pieces of the
@@ -70,7 +70,7 @@ struct DrawnLine {
 };
 
 bool scanFast(const DrawnLine& drawn, std::string_view sep, quarnel::ResultsText& found,
-              std::int64_t& mailCtr, RecordingHooks& hooks) {
+              std::int64_t& mailCtr, quarnel::ScanHooks& hooks) {
     if (!drawn.inPieces) return quarnel::scanLine(drawn.line, sep, found, mailCtr, hooks);
     quarnel::LineScan scan(sep, found, mailCtr, hooks);
     std::string_view rest = drawn.line;
@@ -92,25 +92,17 @@ void expectRunsMatchReference(std::uint64_t seed, int runs,
     for (int run = 0; run < runs; ++run) {
         const std::string sep = crlf(rng) ? "\r\n" : ",";
         quarnel::ResultsText fastFound;
-        std::string plainFound;
-        std::int64_t fastCtr = 0, plainCtr = 0;
+        quarnel::testing::ScanAgainstReference scans(fastFound, sep);
         for (int i = 0; i < kLinesPerRun; ++i) {
             const DrawnLine drawn = draw(rng);
-            const std::string& line = drawn.line;
-            RecordingHooks fastHooks = hooksAnswering(rng, mayStop(rng));
-            RecordingHooks plainHooks;
-            plainHooks.stopAnswers = fastHooks.stopAnswers;
-            const reference::Hooks plain{[&] { return plainHooks.chkStop(); },
-                                         [&] { plainHooks.pumpEvents(1); },
-                                         [&](std::int64_t c) { plainHooks.candDone(c); }};
-
-            const bool fastStopped = scanFast(drawn, sep, fastFound, fastCtr, fastHooks);
-            const bool plainStopped = reference::scanLine(line, sep, plainFound, plainCtr, plain);
-
-            ASSERT_EQ(fastStopped, plainStopped) << "line: " << line;
-            ASSERT_EQ(fastFound.text(), plainFound) << "line: " << line;
-            ASSERT_EQ(fastCtr, plainCtr) << "line: " << line;
-            ASSERT_EQ(fastHooks.events, plainHooks.events) << "line: " << line;
+            const bool lineMayStop = mayStop(rng);
+            scans.answerStops(stopAnswers(rng, lineMayStop));
+            const bool fastStopped =
+                scanFast(drawn, sep, scans.fastFound, scans.fastCtr, scans.fastHooks);
+            const auto mismatch = scans.compareLine(drawn.line, fastStopped);
+            ASSERT_FALSE(mismatch)
+                << mismatch->what << " differs, line: " << drawn.line
+                << "\n  fast:  " << mismatch->fast << "\n  plain: " << mismatch->plain;
         }
     }
 }

@@ -8,28 +8,19 @@
 #include <vector>
 
 #include "scan/read/scan_failure.h"
-#include "tests/support/file_slots_access.h"
+#include "tests/support/fifo.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/folder_test.h"
 #include "tests/support/platform_paths.h"
 #include "tests/support/whole_lines.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#elif __has_include(<sys/stat.h>)
-#include <sys/stat.h>
-#define QUARNEL_HAS_MKFIFO 1
-#endif
+#include "tests/support/windows_api.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quarnel::FileSlots;
 using quarnel::ScanFailure;
-using quarnel::testing::FileSlotsAccess;
+using quarnel::testing::isOpen;
 using quarnel::testing::readLine;
 using quarnel::testing::skipLine;
 
@@ -44,9 +35,9 @@ protected:
     static std::pair<int, std::string> openFailure(const std::string& path) {
         FileSlots slots;
         try {
-            slots.open(FileSlots::kScanSlot, path);
+            slots.open(FileSlots::kScanSlot, path, nullptr);
         } catch (const ScanFailure& failure) {
-            EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
+            EXPECT_FALSE(isOpen(slots, FileSlots::kScanSlot));
             return {failure.number(), failure.description()};
         }
         return {0, ""};
@@ -62,12 +53,12 @@ std::vector<std::string> readAll(FileSlots& slots, int slot) {
 
 TEST_F(FileSlotsTest, OpensAndReadsAFile) {
     FileSlots slots;
-    slots.open(FileSlots::kCountSlot, pathOf("two.txt"));
-    EXPECT_TRUE(slots.isOpen(FileSlots::kCountSlot));
-    EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
+    slots.open(FileSlots::kCountSlot, pathOf("two.txt"), nullptr);
+    EXPECT_TRUE(isOpen(slots, FileSlots::kCountSlot));
+    EXPECT_FALSE(isOpen(slots, FileSlots::kScanSlot));
     EXPECT_EQ(readAll(slots, FileSlots::kCountSlot), (std::vector<std::string>{"first", "second"}));
     slots.close(FileSlots::kCountSlot);
-    EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
+    EXPECT_FALSE(isOpen(slots, FileSlots::kCountSlot));
 }
 
 TEST_F(FileSlotsTest, TakesTheNameAsUtf8Bytes) {
@@ -80,7 +71,7 @@ TEST_F(FileSlotsTest, TakesTheNameAsUtf8Bytes) {
     for (const std::string& name : names) {
         std::ofstream(dir_ / fromUtf8(name), std::ios::binary) << "x@y.z\n";
         FileSlots slots;
-        ASSERT_NO_THROW(slots.open(FileSlots::kScanSlot, pathOf(name))) << pathOf(name);
+        ASSERT_NO_THROW(slots.open(FileSlots::kScanSlot, pathOf(name), nullptr)) << pathOf(name);
         EXPECT_EQ(readAll(slots, FileSlots::kScanSlot), std::vector<std::string>{"x@y.z"});
     }
 }
@@ -145,11 +136,10 @@ TEST_F(FileSlotsTest, RefusesDevicesAndPipesWithoutBlocking) {
 #else
     if (fs::is_character_file("/dev/null")) specials.push_back("/dev/null");
 #endif
-#ifdef QUARNEL_HAS_MKFIFO
-    // Nobody ever writes to this pipe: opening it for reading would wait forever.
-    ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
-    specials.push_back(pathOf("pipe"));
-#endif
+    if (quarnel::testing::kHasFifos) {
+        ASSERT_TRUE(quarnel::testing::makeFifoWithoutWriter(pathOf("pipe")));
+        specials.push_back(pathOf("pipe"));
+    }
     if (specials.empty()) GTEST_SKIP() << "no device or pipe on this system";
     for (const std::string& path : specials) {
         EXPECT_EQ(openFailure(path), std::make_pair(75, std::string("Path/File access error")))
@@ -159,10 +149,10 @@ TEST_F(FileSlotsTest, RefusesDevicesAndPipesWithoutBlocking) {
 
 TEST_F(FileSlotsTest, OpeningIntoAnOccupiedSlotIsFailure55AndKeepsItsFile) {
     FileSlots slots;
-    slots.open(FileSlots::kScanSlot, pathOf("two.txt"));
+    slots.open(FileSlots::kScanSlot, pathOf("two.txt"), nullptr);
     const auto held = slots.reader(FileSlots::kScanSlot);
     try {
-        slots.open(FileSlots::kScanSlot, pathOf("missing.txt"));  // 55 wins over 53
+        slots.open(FileSlots::kScanSlot, pathOf("missing.txt"), nullptr);  // 55 wins over 53
         FAIL() << "second open succeeded";
     } catch (const ScanFailure& failure) {
         EXPECT_EQ(failure.number(), 55);
@@ -186,7 +176,7 @@ TEST_F(FileSlotsTest, ReadingAnEmptySlotIsFailure52AndClosingItIsNoFailure) {
 
 TEST_F(FileSlotsTest, AReaderOutlivesTheCloseOfItsSlot) {
     FileSlots slots;
-    slots.open(FileSlots::kScanSlot, pathOf("two.txt"));
+    slots.open(FileSlots::kScanSlot, pathOf("two.txt"), nullptr);
     const auto reader = slots.reader(FileSlots::kScanSlot);
     const std::string first = readLine(*reader);
     slots.close(FileSlots::kScanSlot);
@@ -207,19 +197,17 @@ TEST_F(FileSlotsTest, CallsBackAfterEveryBlockRead) {
 }
 
 TEST_F(FileSlotsTest, OpensThroughTheOpenerItIsGiven) {
-    FileSlots slots;
-    FileSlotsAccess::setOpener(slots,
-                               [](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
-                                   throw ScanFailure(quarnel::Failure::PermissionDenied);
-                               });
+    FileSlots slots([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
+        throw ScanFailure(quarnel::Failure::PermissionDenied);
+    });
     try {
-        slots.open(FileSlots::kScanSlot, pathOf("two.txt"));
+        slots.open(FileSlots::kScanSlot, pathOf("two.txt"), nullptr);
         FAIL() << "the opener was not used";
     } catch (const ScanFailure& failure) {
         EXPECT_EQ(failure.number(), 70);
         EXPECT_EQ(failure.description(), "Permission denied");
     }
-    EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
+    EXPECT_FALSE(isOpen(slots, FileSlots::kScanSlot));
 }
 
 }  // namespace

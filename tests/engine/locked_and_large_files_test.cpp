@@ -16,13 +16,9 @@
 #include "tests/support/folder_test.h"
 #include "tests/support/platform_paths.h"
 #include "tests/support/whole_lines.h"
+#include "tests/support/windows_api.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <winioctl.h>
 #endif
 
@@ -61,7 +57,7 @@ HANDLE openAsOtherProgram(const fs::path& path, DWORD share) {
 int openAndReadFailure(const std::string& path) {
     FileSlots slots;
     try {
-        slots.open(FileSlots::kScanSlot, path);
+        slots.open(FileSlots::kScanSlot, path, nullptr);
         const auto reader = slots.reader(FileSlots::kScanSlot);
         while (!reader->atEnd()) skipLine(*reader);
     } catch (const ScanFailure& failure) {

@@ -34,16 +34,26 @@ TEST(PieceIndex, FindsPiecesInItsBlocksAcrossTheirBordersAndInTheTail) {
 TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
     struct Shape {
         std::size_t block, overlap, catchUp, budgets;
-        std::uint32_t rows;  // few rows: blocks pass by chance
-        bool worker;
+        std::uint32_t rows = PieceIndex::kRows;  // few rows: blocks pass by chance
+        bool worker = false;
         std::size_t searchedText = 0;
     };
-    for (const Shape shape :
-         {Shape{16, 4, 7, 3, PieceIndex::kRows, false}, Shape{16, 8, 5, 0, 64, false},
-          Shape{16, 16, 1000, 3, 5, false}, Shape{64, 24, 37, 3, 300, false},
-          Shape{256, 64, 100000, 3, PieceIndex::kRows, false}, Shape{16, 8, 5, 3, 64, true},
-          Shape{64, 24, 37, 0, PieceIndex::kRows, true},
-          Shape{16, 8, 37, 3, 64, false, PieceIndex::kSearchedText}}) {
+    for (const Shape shape : {
+             Shape{.block = 16, .overlap = 4, .catchUp = 7, .budgets = 3},
+             Shape{.block = 16, .overlap = 8, .catchUp = 5, .budgets = 0, .rows = 64},
+             Shape{.block = 16, .overlap = 16, .catchUp = 1000, .budgets = 3, .rows = 5},
+             Shape{.block = 64, .overlap = 24, .catchUp = 37, .budgets = 3, .rows = 300},
+             Shape{.block = 256, .overlap = 64, .catchUp = 100000, .budgets = 3},
+             Shape{
+                 .block = 16, .overlap = 8, .catchUp = 5, .budgets = 3, .rows = 64, .worker = true},
+             Shape{.block = 64, .overlap = 24, .catchUp = 37, .budgets = 0, .worker = true},
+             Shape{.block = 16,
+             .overlap = 8,
+             .catchUp = 37,
+             .budgets = 3,
+             .rows = 64,
+             .searchedText = PieceIndex::kSearchedText},
+         }) {
         std::mt19937_64 rng(11);
         PieceIndex index({.block = shape.block,
                           .overlap = shape.overlap,

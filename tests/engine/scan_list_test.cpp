@@ -7,10 +7,12 @@
 
 #include "scan/read/scan_failure.h"
 #include "tests/support/case_names.h"
+#include "tests/support/scan_list_entries.h"
 
 namespace {
 
 using quarnel::ScanList;
+using quarnel::testing::entriesOf;
 
 struct ListCase {
     std::string fileList;
@@ -22,7 +24,8 @@ class FileNamesFromSourceText : public ::testing::TestWithParam<ListCase> {};
 TEST_P(FileNamesFromSourceText, CutsTheExpectedEntries) {
     ScanList fileNames;
     quarnel::addFileNamesToArray(GetParam().fileList, fileNames);
-    EXPECT_EQ(fileNames.entries(), GetParam().entries) << "source: [" << GetParam().fileList << "]";
+    EXPECT_EQ(entriesOf(fileNames), GetParam().entries)
+        << "source: [" << GetParam().fileList << "]";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +46,7 @@ TEST(ScanList, RebuildingDropsEveryEntryOfTheLongerList) {
     ScanList fileNames;
     quarnel::addFileNamesToArray("a,b,c,d", fileNames);
     quarnel::addFileNamesToArray("e", fileNames);
-    EXPECT_EQ(fileNames.entries(), std::vector<std::string>{"e"});
+    EXPECT_EQ(entriesOf(fileNames), std::vector<std::string>{"e"});
 }
 
 TEST(ScanList, EntriesAreNumberedFromOneAndOthersAreOutOfRange) {

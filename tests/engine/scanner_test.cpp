@@ -13,7 +13,7 @@
 
 #include "scan/read/scan_failure.h"
 #include "tests/support/case_names.h"
-#include "tests/support/file_slots_access.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/idle_checks.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/own_temp_path.h"
@@ -27,8 +27,9 @@ using quarnel::Failure;
 using quarnel::FileSlots;
 using quarnel::ScanFailure;
 using quarnel::Scanner;
-using quarnel::testing::FileSlotsAccess;
+using quarnel::testing::isOpen;
 using quarnel::testing::MemorySource;
+using quarnel::testing::SettableFileSlots;
 using Calls = std::vector<std::string>;
 
 // one.txt: 4 lines holding ab@cd.ef, x@y.z, ab@cd.ef again and q@r.st. Line 1 makes the
@@ -101,7 +102,7 @@ protected:
 
     // Opens the files named, and notes each name in opened.
     void useRealFiles() {
-        FileSlotsAccess::setOpener(slots, [this](const std::string& path) {
+        slots.setOpener([this](const std::string& path) {
             opened.push_back(path);
             return quarnel::openFileSource(path);
         });
@@ -143,7 +144,7 @@ protected:
     }
 
     RecordingSurface surface;
-    FileSlots slots;
+    SettableFileSlots slots;
     Scanner scanner{surface, slots, quarnel::testing::readingUnderTest()};
     std::vector<std::string> opened;
 };
@@ -235,8 +236,8 @@ TEST_F(ScannerTest, MissingSecondFileGoesThroughTheFailurePath) {
     EXPECT_EQ(lastCalls(surface.writes(), expected.size()), expected);
     EXPECT_EQ(surface.results, kOneResults);
     EXPECT_EQ(surface.state, "stop");
-    EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
-    EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
+    EXPECT_FALSE(isOpen(slots, FileSlots::kScanSlot));
+    EXPECT_FALSE(isOpen(slots, FileSlots::kCountSlot));
     EXPECT_FALSE(scanner.running());
 }
 
@@ -275,7 +276,7 @@ using FaultWhileReading = ScannerCases<FaultCase>;
 
 TEST_P(FaultWhileReading, GoesThroughTheFailurePath) {
     int opens = 0;
-    FileSlotsAccess::setOpener(slots, [&](const std::string&) {
+    slots.setOpener([&](const std::string&) {
         std::function<void()> fault = [] {};
         if (++opens == GetParam().faultyOpen) fault = GetParam().fault;
         // The second line is cut by the fault.
@@ -286,8 +287,8 @@ TEST_P(FaultWhileReading, GoesThroughTheFailurePath) {
     // The file never finished: the box keeps what it showed; the results what was found.
     EXPECT_EQ(surface.results, "");
     EXPECT_EQ(scanner.foundMails().text(), GetParam().faultyOpen == 2 ? "ab@cd.ef" : "");
-    EXPECT_FALSE(slots.isOpen(FileSlots::kScanSlot));
-    EXPECT_FALSE(slots.isOpen(FileSlots::kCountSlot));
+    EXPECT_FALSE(isOpen(slots, FileSlots::kScanSlot));
+    EXPECT_FALSE(isOpen(slots, FileSlots::kCountSlot));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,21 +304,19 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<FaultCase>);
 
 TEST_F(ScannerTest, PermissionDeniedAtOpening) {
-    FileSlotsAccess::setOpener(slots,
-                               [](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
-                                   throw ScanFailure(Failure::PermissionDenied);
-                               });
+    slots.setOpener([](const std::string&) -> std::unique_ptr<quarnel::ByteSource> {
+        throw ScanFailure(Failure::PermissionDenied);
+    });
     clickWith(fixture("one.txt"));
     EXPECT_EQ(lastCalls(surface.writes(), 7), failureCalls("Permission denied70"));
 }
 
 TEST_F(ScannerTest, RunAfterAFailedCountingPassStartsNormally) {
-    FileSlotsAccess::setOpener(
-        slots, [](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
-            if (path != "faulty.txt") return quarnel::openFileSource(path);
-            return std::make_unique<MemorySource>(
-                "a\n", SIZE_MAX, [] { throw ScanFailure(Failure::DeviceIoError); });
-        });
+    slots.setOpener([](const std::string& path) -> std::unique_ptr<quarnel::ByteSource> {
+        if (path != "faulty.txt") return quarnel::openFileSource(path);
+        return std::make_unique<MemorySource>("a\n", SIZE_MAX,
+                                              [] { throw ScanFailure(Failure::DeviceIoError); });
+    });
     clickWith("faulty.txt");
     ASSERT_EQ(surface.status, "Done ");
 
@@ -548,7 +547,7 @@ TEST_F(ScannerTest, StopEndsTheReadingOfTheFile) {
     int opens = 0;
     int scanReads = 0;
     int countReads = 0;
-    FileSlotsAccess::setOpener(slots, [&](const std::string&) {
+    slots.setOpener([&](const std::string&) {
         return std::make_unique<CountingSource>(lines, ++opens == 1 ? countReads : scanReads);
     });
     surface.onPump(1, [this] { click(); });

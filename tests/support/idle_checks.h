@@ -6,6 +6,7 @@
 
 #include "scan/run/file_slots.h"
 #include "scan/run/scanner.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/recording_surface.h"
 
 // The window as every run must leave it: button idle, title restored, progress hidden, the
@@ -17,7 +18,7 @@ inline void expectIdleWindow(const RecordingSurface& surface, const quarnel::Fil
     EXPECT_EQ(surface.title, "Quarnel's Email Extractor");
     EXPECT_FALSE(surface.progressShown);
     EXPECT_EQ(surface.status, status);
-    EXPECT_FALSE(slots.isOpen(quarnel::FileSlots::kScanSlot));
-    EXPECT_FALSE(slots.isOpen(quarnel::FileSlots::kCountSlot));
+    EXPECT_FALSE(quarnel::testing::isOpen(slots, quarnel::FileSlots::kScanSlot));
+    EXPECT_FALSE(quarnel::testing::isOpen(slots, quarnel::FileSlots::kCountSlot));
     EXPECT_FALSE(scanner.running());
 }

@@ -11,7 +11,7 @@
 #include "scan/run/file_slots.h"
 #include "scan/run/scan_threads.h"
 #include "scan/run/scanner.h"
-#include "tests/support/file_slots_access.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/recording_surface.h"
 
@@ -47,10 +47,10 @@ struct ReadingOutcome {
 inline ReadingOutcome runReading(ScanThreads threads, const ReadingCase& c) {
     using Event = ReadingCase::Event;
     RecordingSurface surface;
-    FileSlots slots;
+    SettableFileSlots slots;
     Scanner scanner(surface, slots, threads);
     int opens = 0;
-    FileSlotsAccess::setOpener(slots, [&](const std::string& path) {
+    slots.setOpener([&](const std::string& path) {
         std::function<void()> atEnd;
         if (++opens == 2 && c.event == Event::ReadFailure) {
             atEnd = [] { throw ScanFailure(Failure::DeviceIoError); };

@@ -12,15 +12,11 @@
 
 #include "scan/read/scan_failure.h"
 #include "scan/run/file_slots.h"
-#include "tests/support/file_slots_access.h"
+#include "tests/support/fifo.h"
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/window/copied_results.h"
 #include "tests/support/window/window_fixture.h"
-
-#if __has_include(<sys/stat.h>) && !defined(_WIN32)
-#include <sys/stat.h>
-#define QUARNEL_HAS_MKFIFO 1
-#endif
 
 using namespace quarnel;
 using namespace quarnel::testing;
@@ -47,18 +43,6 @@ QString summary(int files, int mails) {
     return QStringLiteral(" %1 file(s) scanned.  %2 mail(s) found").arg(files).arg(mails);
 }
 
-// The program's file slots open through opener while this lives. Runs as root can open
-// every file, so "no access" and running out of memory are the opener's answers.
-class ProgramOpener {
-public:
-    explicit ProgramOpener(SourceOpener opener) {
-        FileSlotsAccess::setOpener(FileSlots::program(), opener);
-    }
-    ~ProgramOpener() { FileSlotsAccess::setOpener(FileSlots::program(), openFileSource); }
-    ProgramOpener(const ProgramOpener&) = delete;
-    ProgramOpener& operator=(const ProgramOpener&) = delete;
-};
-
 // A line that ends only when the source does; the scan's source (failing) runs out of memory
 // on the way.
 std::unique_ptr<ByteSource> hugeLineSource(bool failing) {
@@ -75,8 +59,8 @@ void expectIdleAfterFailure(WindowFixture& f) {
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
     QVERIFY(!f.progress()->isVisible());
     QVERIFY(!f.window.scanner().running());
-    QVERIFY(!FileSlots::program().isOpen(FileSlots::kScanSlot));
-    QVERIFY(!FileSlots::program().isOpen(FileSlots::kCountSlot));
+    QVERIFY(!isOpen(f.fileSlots, FileSlots::kScanSlot));
+    QVERIFY(!isOpen(f.fileSlots, FileSlots::kCountSlot));
 }
 
 }  // namespace
@@ -107,10 +91,9 @@ void BadInputWindowTest::initTestCase() {
     QVERIFY(QDir(dir_.path()).mkpath(utf8Folder));
     writeFile(dir_.filePath(utf8Folder + QStringLiteral(u"/\u65e5\u672c \u20ac.txt")),
               "utf@eight.org\n");
-#ifdef QUARNEL_HAS_MKFIFO
-    // Nobody ever writes to this pipe: opening it to read would wait forever.
-    QCOMPARE(mkfifo(dir_.filePath(QStringLiteral("pipe")).toLocal8Bit().constData(), 0600), 0);
-#endif
+    if (kHasFifos) {
+        QVERIFY(makeFifoWithoutWriter(dir_.filePath(QStringLiteral("pipe")).toStdString()));
+    }
 
     QStringList paths;
     QStringList addresses;
@@ -158,10 +141,10 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults_data() {
     QTest::newRow("character device")
         << QStringLiteral("/dev/null") << QStringLiteral("Path/File access error75");
 #endif
-#ifdef QUARNEL_HAS_MKFIFO
-    QTest::newRow("pipe") << dir_.filePath(QStringLiteral("pipe"))
-                          << QStringLiteral("Path/File access error75");
-#endif
+    if (kHasFifos) {
+        QTest::newRow("pipe") << dir_.filePath(QStringLiteral("pipe"))
+                              << QStringLiteral("Path/File access error75");
+    }
     QTest::newRow("no read permission")
         << dir_.filePath(QStringLiteral("secret.txt")) << QStringLiteral("Permission denied70");
     QTest::newRow("out of memory in a huge line")
@@ -182,12 +165,14 @@ void BadInputWindowTest::failingEntryAfterGoodOneKeepsItsResults() {
     QFETCH(QString, message);
     const std::string secret = dir_.filePath(QStringLiteral("secret.txt")).toStdString();
     int hugeOpens = 0;
-    const ProgramOpener opener([&](const std::string& path) -> std::unique_ptr<ByteSource> {
+    WindowFixture f;
+    // Runs as root can open every file, so "no access" and running out of memory are the
+    // opener's answers.
+    f.fileSlots.setOpener([&](const std::string& path) -> std::unique_ptr<ByteSource> {
         if (path == secret) throw ScanFailure(Failure::PermissionDenied);
         if (path == "huge.txt") return hugeLineSource(++hugeOpens == 2);
         return openFileSource(path);
     });
-    WindowFixture f;
     QVERIFY(f.showActive());
     f.source()->setText(dataFile(QStringLiteral("contacts.html")) + u',' + entry);
     f.clickScan();

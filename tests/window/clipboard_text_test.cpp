@@ -152,7 +152,8 @@ void ClipboardTextTest::nextRunAfterLargeCopyLeavesClipboardWhole() {
         file.write(bytesOf(text));
     }
     HoldingDesktop desktop;
-    Main window(desktop);
+    FileSlots fileSlots;
+    Main window(desktop, fileSlots);
     window.findChild<QLineEdit*>(QStringLiteral("txtFileScan"))->setText(path);
     auto* scan = window.findChild<QPushButton*>(QStringLiteral("bnScan"));
     scan->click();

@@ -103,9 +103,9 @@ bool captionMatchesState(const WindowFixture& f) {
            (state == "start" && caption == kStopCaption);
 }
 
-bool slotsClosed() {
-    return !FileSlots::program().isOpen(FileSlots::kScanSlot) &&
-           !FileSlots::program().isOpen(FileSlots::kCountSlot);
+bool slotsClosed(const WindowFixture& f) {
+    return !isOpen(f.fileSlots, FileSlots::kScanSlot) &&
+           !isOpen(f.fileSlots, FileSlots::kCountSlot);
 }
 
 // Does one random thing to the window, now and then, at each turn of the event loop while
@@ -228,7 +228,7 @@ void RoughHandlingTest::randomActionsDuringRunsKeepWindowConsistent() {
 
         QVERIFY2(!f.window.scanner().running(), qPrintable(where));
         QVERIFY2(captionMatchesState(f), qPrintable(where));
-        QVERIFY2(slotsClosed(), qPrintable(where));
+        QVERIFY2(slotsClosed(f), qPrintable(where));
         QCOMPARE(f.window.windowTitle(), kAppTitle);
         QVERIFY2(!f.progress()->isVisible(), qPrintable(where));
         if (!chaos.scanPressed) {
@@ -316,7 +316,7 @@ void RoughHandlingTest::closingAtRandomMomentsEndsCleanly() {
         if (!closeRequested) requestClose();  // the run had nothing to wait for: an idle close
         QVERIFY2(!f->window.isVisible(), qPrintable(where));
         QVERIFY2(!f->window.scanner().running(), qPrintable(where));
-        QVERIFY2(slotsClosed(), qPrintable(where));
+        QVERIFY2(slotsClosed(*f), qPrintable(where));
         QVERIFY2(captionMatchesState(*f), qPrintable(where));
         f.reset();
     }

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/scan_list_entries.h"
 #include "tests/support/window/window_fixture.h"
 
 using namespace quarnel;
@@ -66,7 +67,7 @@ void WindowCommandsTest::pickedPathWithCommaIsCutInTwoByScan() {
     f.desktop.fileAnswers.push_back(FileChoice::confirmed(path));
     f.pickFile();
     f.clickScan();
-    const auto& entries = f.window.scanner().fileNames().entries();
+    const auto& entries = entriesOf(f.window.scanner().fileNames());
     QCOMPARE(entries.size(), 2u);
     QCOMPARE(QString::fromStdString(entries.at(0)), dir.filePath(QStringLiteral("smith")));
     QCOMPARE(QString::fromStdString(entries.at(1)), QStringLiteral(" j.txt"));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scan/read/line_breaks.h"
+#include "scan/line_breaks.h"
 
 namespace quarnel {
 

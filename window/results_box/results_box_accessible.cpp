@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "scan/read/line_breaks.h"
+#include "scan/line_breaks.h"
 #include "window/results_box/results_box.h"
 
 namespace quarnel {

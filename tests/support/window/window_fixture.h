@@ -9,18 +9,21 @@
 #include <QString>
 #include <chrono>
 
+#include "tests/support/file_slots_under_test.h"
 #include "tests/support/window/recording_desktop.h"
 #include "window/main_window.h"
 #include "window/results_box/results_box.h"
 
 namespace quarnel::testing {
 
-// A Main on a recording desktop. Its event pump serves the loop at every yield, so events
-// posted before a click are handled at the run's first yield, not at a time-dependent one.
+// A Main on a recording desktop, with file slots of its own whose opener a test may set. Its
+// event pump serves the loop at every yield, so events posted before a click are handled at
+// the run's first yield, not at a time-dependent one.
 class WindowFixture {
 public:
     RecordingDesktop desktop;
-    Main window{desktop, std::chrono::milliseconds(0)};
+    SettableFileSlots fileSlots;
+    Main window{desktop, fileSlots, std::chrono::milliseconds(0)};
 
     // A widget or menu item of the window by its object name.
     template <typename Control = QWidget>

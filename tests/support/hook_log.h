@@ -1,9 +1,9 @@
 #pragma once
 
 // The hook calls of a per-line scan, kept as small records so that two scans' calls can be
-// compared on every input: the same events as the tests' recorder (consecutive yields folded
-// into one), without building a string for each. The plain reference yields once per
-// character, and a string per yield cost the targets more than the scans they compare.
+// compared on every line: the same events as RecordingHooks (consecutive yields folded into
+// one), without building a string for each. The plain reference yields once per character,
+// and a string per yield cost the fuzz targets more than the scans they compare.
 
 #include <cstddef>
 #include <cstdint>
