@@ -7,18 +7,20 @@
 namespace quarnel {
 namespace {
 
-// An address assembled from parts with more room than this gives it back once it is judged.
-constexpr std::size_t kKeptAddressBytes = std::size_t{1} << 20;
-
 constexpr std::size_t kKindBytes = 1;
 constexpr std::size_t kValueBytes = sizeof(std::uint64_t);
 constexpr std::size_t kSizeBytes = sizeof(std::uint32_t);
+
+// The bytes of a text held in a record.
+std::size_t inlineBytes(std::string_view text) {
+    return text.size() <= kInlineText ? text.size() : 0;
+}
 
 // The bytes a record takes in a slab.
 std::size_t sizeOf(const LineRecord& record) {
     const RecordFields fields = fieldsOf(record.kind);
     return kKindBytes + (fields.value ? kValueBytes : 0) + (fields.span ? kValueBytes : 0) +
-           (fields.text ? kSizeBytes + record.text.size() : 0);
+           (fields.text ? kSizeBytes + inlineBytes(record.text) : 0);
 }
 
 }  // namespace
@@ -48,20 +50,17 @@ void RecordWriter::put(RecordKind kind, std::uint64_t value, std::uint64_t span)
 }
 
 void RecordWriter::putAddress(std::string_view address, std::uint32_t answerer) {
-    const std::string_view whole = address;
-    const std::size_t room = queue_.slabBytes() - kKindBytes - kSizeBytes;
-    for (; address.size() > room; address.remove_prefix(room)) {
-        write({.kind = RecordKind::AddressPart, .text = address.substr(0, room)});
-    }
     LineRecord record{.kind = RecordKind::Address, .text = address};
     const LineRecord folded{.kind = RecordKind::Candidate, .text = address};
     if (takeBackPair(RecordKind::StopTest, RecordKind::Yields, folded, &record.value)) {
         record.kind = folded.kind;
     }
-    const char* last = write(record);
-    // The ask goes with the slab of the address's last record, where the consumer meets it.
-    std::string_view asked(last, address.size());
-    if (whole.size() != address.size()) asked = slab_->wholeAddresses.emplace_back(whole);
+    const char* inlined = write(record);
+    // The ask goes with the slab of the address's record, where the consumer meets it.
+    const std::string_view asked =
+        address.size() <= kInlineText
+            ? std::string_view(inlined, address.size())
+            : std::string_view(slab_->wholeAddresses.emplace_back(address));
     slab_->asks.push_back({asked, answerer});
     if (answerer < RecordQueue::kMaxAnswerers)
         slab_->answerersAsked |= std::uint64_t{1} << answerer;
@@ -80,10 +79,12 @@ const char* RecordWriter::write(const LineRecord& record) {
         at += kValueBytes;
     }
     if (!fields.text) return nullptr;
-    const auto size = static_cast<std::uint32_t>(record.text.size());
+    const bool inlined = record.text.size() <= kInlineText;
+    const std::uint32_t size =
+        inlined ? static_cast<std::uint32_t>(record.text.size()) : kTextBesideSlab;
     std::memcpy(at, &size, kSizeBytes);
     at += kSizeBytes;
-    std::memcpy(at, record.text.data(), record.text.size());
+    if (inlined) std::memcpy(at, record.text.data(), record.text.size());
     return at;
 }
 
@@ -125,36 +126,27 @@ RecordReader::~RecordReader() {
 }
 
 LineRecord RecordReader::next() {
-    if (!address_.empty()) {
-        // Only an address still coming may hold much memory.
-        if (address_.capacity() > kKeptAddressBytes) {
-            std::string().swap(address_);
-        } else {
-            address_.clear();
-        }
-    }
-    LineRecord record;
-    for (;;) {
-        while (at_ == end_) {
-            if (slab_ != nullptr) queue_.release();
-            slab_ = queue_.take();
-            at_ = 0;
-            end_ = 0;
-            asked_ = 0;
-            if (slab_ == nullptr) {
-                if (const std::exception_ptr failure = queue_.failure()) {
-                    std::rethrow_exception(failure);
-                }
-                throw std::logic_error("the reader thread ended before the end of its file");
+    while (at_ == end_) {
+        if (slab_ != nullptr) queue_.release();
+        slab_ = nullptr;
+        if (beforeTake_) beforeTake_();
+        slab_ = queue_.take();
+        at_ = 0;
+        end_ = 0;
+        asked_ = 0;
+        if (slab_ == nullptr) {
+            if (const std::exception_ptr failure = queue_.failure()) {
+                std::rethrow_exception(failure);
             }
-            end_ = slab_->size;
+            throw std::logic_error("the records ended before the end of their file");
         }
-        if (nextInSlab(record)) return record;
+        end_ = slab_->size;
     }
+    return nextInSlab();
 }
 
-// False for a part of an address, which is kept until its last part comes.
-bool RecordReader::nextInSlab(LineRecord& record) {
+LineRecord RecordReader::nextInSlab() {
+    LineRecord record;
     const char* at = slab_->bytes + at_;
     record.kind = static_cast<RecordKind>(*at++);
     const RecordFields fields = fieldsOf(record.kind);
@@ -170,27 +162,15 @@ bool RecordReader::nextInSlab(LineRecord& record) {
         std::uint32_t size = 0;
         std::memcpy(&size, at, kSizeBytes);
         at += kSizeBytes;
-        const std::string_view text(at, size);
-        at += size;
-        at_ = static_cast<std::size_t>(at - slab_->bytes);
-        // An address longer than a slab's room for text comes as parts, then its last part.
-        if (record.kind == RecordKind::AddressPart) {
-            address_.append(text);
-            return false;
-        }
-        if (address_.empty()) {
-            record.text = text;
-        } else {
-            address_.append(text);
-            record.text = address_;
-        }
+        // Every text is an address, and each address has its ask, which sees it whole.
         const RecordQueue::Ask& ask = slab_->asks[asked_++];
+        if (size != kTextBesideSlab) at += size;
+        record.text = ask.address;
         record.answerer = ask.answerer;
         record.answer = ask.answer;
-        return true;
     }
     at_ = static_cast<std::size_t>(at - slab_->bytes);
-    return true;
+    return record;
 }
 
 }  // namespace quarnel

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "scan/run/record_queue.h"
 
@@ -14,16 +16,15 @@ namespace quarnel {
 // the run's thread must make, in order, with what the reader found. Between a Line and the
 // next Top lie the steps of that line's scan.
 enum class RecordKind : std::uint8_t {
-    Top,          // the turn of the scan loop: the stop test and the slot test
-    Offer,        // a turn offered to the window: value is the bytes read since the last one
-    Plain,        // value lines without "@" stepped over together, span their bytes
-    Line,         // a line is about to be scanned: the line counter goes up
-    StopTest,     // the stop test before a pass of the line's scan
-    Yields,       // value yields of the walks
-    Rejected,     // a candidate that its own rules reject
-    Address,      // a candidate cut to the address the duplicate test judges: text
-    AddressPart,  // the first bytes of a long address; read whole as one Address
-    End,          // the file has been read to its end
+    Top,       // the turn of the scan loop: the stop test and the slot test
+    Offer,     // a turn offered to the window: value is the bytes read since the last one
+    Plain,     // value lines without "@" stepped over together, span their bytes
+    Line,      // a line is about to be scanned: the line counter goes up
+    StopTest,  // the stop test before a pass of the line's scan
+    Yields,    // value yields of the walks
+    Rejected,  // a candidate that its own rules reject
+    Address,   // a candidate cut to the address the duplicate test judges: text
+    End,       // the file has been read to its end
     // The commonest runs of steps, each written as one record so the run's thread reads fewer.
     LineStart,          // Top, Line, then the Offer of value bytes
     Candidate,          // StopTest, value Yields, then the Address text
@@ -31,7 +32,9 @@ enum class RecordKind : std::uint8_t {
 };
 
 // What a record of each kind holds after its kind byte, in this order: a value, a span, a text
-// (its size, then its bytes). Writer and reader both go by this table alone.
+// (its size, then its bytes; an address longer than kInlineText is held whole beside the slab,
+// with its ask, and its record holds kTextBesideSlab as its size and no bytes). Writer and
+// reader both go by this table alone.
 struct RecordFields {
     bool value = false;
     bool span = false;
@@ -48,7 +51,6 @@ inline constexpr RecordFields kRecordFields[] = {
     /* Yields */            {.value = true},
     /* Rejected */          {},
     /* Address */           {.text = true},
-    /* AddressPart */       {.text = true},
     /* End */               {},
     /* LineStart */         {.value = true},
     /* Candidate */         {.value = true, .text = true},
@@ -61,6 +63,10 @@ static_assert(std::size(kRecordFields) ==
 constexpr RecordFields fieldsOf(RecordKind kind) {
     return kRecordFields[static_cast<std::size_t>(kind)];
 }
+
+// The longest text held in a record, and the size a record gives for one held beside it.
+inline constexpr std::size_t kInlineText = 4096;
+inline constexpr std::uint32_t kTextBesideSlab = 0xFFFFFFFFu;
 
 struct LineRecord {
     RecordKind kind = RecordKind::End;
@@ -82,8 +88,8 @@ public:
     void put(RecordKind kind);
     void put(RecordKind kind, std::uint64_t value);
     void put(RecordKind kind, std::uint64_t value, std::uint64_t span);
-    // An address of any length: one longer than a slab goes in parts. Its repeat test is
-    // asked of the answerer given (none: the run's thread asks it).
+    // An address of any length. Its repeat test is asked of the answerer given (none: the
+    // run's thread asks it).
     void putAddress(std::string_view address, std::uint32_t answerer = kNoAnswerer);
 
     static constexpr std::uint32_t kNoAnswerer = 0xFFFFFFFFu;
@@ -113,7 +119,10 @@ private:
 // The consumer's side: the records in the order written.
 class RecordReader {
 public:
-    explicit RecordReader(RecordQueue& queue) : queue_(queue) {}
+    // beforeTake, when given, is called each time the reader needs a slab, before it waits for
+    // one: where the records are made on the consumer's own thread, it makes the next ones.
+    explicit RecordReader(RecordQueue& queue, std::function<void()> beforeTake = {})
+        : queue_(queue), beforeTake_(std::move(beforeTake)) {}
     ~RecordReader();
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
@@ -122,14 +131,14 @@ public:
     LineRecord next();
 
 private:
-    bool nextInSlab(LineRecord& record);
+    LineRecord nextInSlab();
 
     RecordQueue& queue_;
+    std::function<void()> beforeTake_;
     const RecordQueue::Slab* slab_ = nullptr;
     std::size_t at_ = 0;
     std::size_t end_ = 0;    // the slab's size, fixed once it is handed over
     std::size_t asked_ = 0;  // the slab's asks met so far
-    std::string address_;    // an address that came in parts
 };
 
 }  // namespace quarnel

@@ -1,6 +1,8 @@
 #include "scan/run/read_ahead.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -41,6 +43,56 @@ static_assert(RepeatShards::kNoShard == RecordWriter::kNoAnswerer);
 
 }  // namespace
 
+// The scan loop of the run's thread (Scanner::replayLines), step for step, with a record for
+// each step that thread makes; a step is one turn of the loop or one part of a line.
+class ReadAhead::Maker {
+public:
+    Maker(std::shared_ptr<LineReader> reader, RecordWriter& writer, const RepeatShards* shards)
+        : reader_(std::move(reader)), writer_(writer), sink_(writer, shards) {}
+
+    // False once the End record is written.
+    bool step() {
+        if (!walk_) {
+            writer_.put(RecordKind::Top);
+            if (reader_->atEnd()) {
+                writer_.put(RecordKind::End);
+                return false;
+            }
+            const LineReader::Skipped plain = reader_->skipLinesWithout('@');
+            if (plain.lines > 0) {
+                writer_.put(RecordKind::Plain, plain.lines, plain.bytes);
+                return true;
+            }
+            writer_.put(RecordKind::Line);
+            walk_.emplace(sink_);
+        }
+        if (rest_.empty()) {
+            const LineReader::Piece piece = reader_->readPiece();
+            // The line break counts as a byte read.
+            writer_.put(RecordKind::Offer, piece.text.size() + (piece.endsLine ? 1 : 0));
+            rest_ = piece.text;
+            endsLine_ = piece.endsLine;
+        }
+        const std::string_view part = rest_.substr(0, kStepBytes);
+        rest_.remove_prefix(part.size());
+        if (!rest_.empty() || !endsLine_) {
+            walk_->add(part);
+        } else {
+            walk_->finish(part);
+            walk_.reset();
+        }
+        return true;
+    }
+
+private:
+    std::shared_ptr<LineReader> reader_;
+    RecordWriter& writer_;
+    RecordingSink sink_;
+    std::optional<CandidateWalk> walk_;  // the line being walked, if any
+    std::string_view rest_;              // of the reader's piece, not walked yet
+    bool endsLine_ = false;              // the reader's piece ends the line
+};
+
 ReadAhead::ReadAhead(const RepeatShards* shards, Answerers* answerers)
     : shards_(shards),
       answerers_(answerers),
@@ -50,29 +102,24 @@ ReadAhead::~ReadAhead() {
     stop();
 }
 
-std::function<void()> ReadAhead::blockNotifier(std::function<void()> offerInline) {
-    return [this, offerInline = std::move(offerInline)] {
-        if (threaded_) {
-            onBlock();
-        } else {
-            offerInline();
-        }
-    };
+std::function<void()> ReadAhead::blockNotifier() {
+    return [this] { onBlock(); };
 }
 
-bool ReadAhead::start(std::shared_ptr<LineReader> reader) {
-    threaded_ = true;
-    try {
-        thread_ = std::thread([this, reader = std::move(reader)] { read(*reader); });
-    } catch (const std::system_error&) {
-        threaded_ = false;
-        return false;
-    }
+void ReadAhead::start(std::shared_ptr<LineReader> reader, bool threaded) {
+    maker_ = std::make_unique<Maker>(std::move(reader), writer_, shards_);
     if (answerers_ != nullptr) {
         answerers_->serve(queue_);
         served_ = true;
     }
-    return true;
+    here_ = true;
+    if (!threaded) return;
+    try {
+        thread_ = std::thread([this] { read(); });
+        here_ = false;
+    } catch (const std::system_error&) {
+        // No thread to be had: the run's thread makes the records itself.
+    }
 }
 
 void ReadAhead::stop() {
@@ -80,12 +127,12 @@ void ReadAhead::stop() {
     if (thread_.joinable()) thread_.join();
     if (served_) answerers_->letGo();
     served_ = false;
-    threaded_ = false;
 }
 
-void ReadAhead::read(LineReader& reader) {
+void ReadAhead::read() {
     try {
-        readLines(reader);
+        while (!queue_.cancelled() && maker_->step()) {
+        }
         writer_.flush();
     } catch (const RecordQueue::Cancelled&) {
         // The run's thread has stopped reading the records.
@@ -99,34 +146,23 @@ void ReadAhead::read(LineReader& reader) {
     }
 }
 
-// The scan loop of the run's thread, step for step, with a record for each step that thread
-// makes (Scanner::scanEntry).
-void ReadAhead::readLines(LineReader& reader) {
-    RecordingSink sink(writer_, shards_);
-    for (;;) {
-        writer_.put(RecordKind::Top);
-        if (queue_.cancelled()) return;
-        if (reader.atEnd()) break;
-        const LineReader::Skipped plain = reader.skipLinesWithout('@');
-        if (plain.lines > 0) {
-            writer_.put(RecordKind::Plain, plain.lines, plain.bytes);
-            continue;
-        }
-        writer_.put(RecordKind::Line);
-        CandidateWalk walk(sink);
-        for (;;) {
-            const LineReader::Piece piece = reader.readPiece();
-            // The line break counts as a byte read.
-            writer_.put(RecordKind::Offer, piece.text.size() + (piece.endsLine ? 1 : 0));
-            if (piece.endsLine) {
-                walk.finish(piece.text);
-                break;
+// On the run's thread, which has replayed every record made: steps until a slab is handed
+// over, the end is reached or the reading fails.
+void ReadAhead::makeHere() {
+    if (!here_) return;
+    try {
+        while (!queue_.handedOver()) {
+            if (!maker_->step()) {
+                writer_.flush();
+                here_ = false;
+                return;
             }
-            walk.add(piece.text);
-            if (queue_.cancelled()) return;
         }
+    } catch (...) {
+        here_ = false;
+        writer_.flush();
+        queue_.fail(std::current_exception());
     }
-    writer_.put(RecordKind::End);
 }
 
 // Handed over at once, so the run's thread can work on what this block's lines gave while the

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "scan/read/line_reader.h"
 #include "scan/run/answerers.h"
@@ -12,11 +11,12 @@
 
 namespace quarnel {
 
-// The reader thread of one file's scan. It reads the file's blocks, cuts its lines, walks
-// them for candidates and judges each by the rules that depend on it alone, and hands the
-// steps of the scan loop to the run's thread as line records, which that thread replays. The
-// queue between them is all they share. It reads no further than a stop, a failure or the end
-// of the file; a failure travels as the last record.
+// The records of one file's scan. It reads the file's blocks, cuts its lines, walks them for
+// candidates and judges each by the rules that depend on it alone, and hands the steps of the
+// scan loop to the run's thread as line records, which that thread replays: on a reader thread
+// of its own, where the queue between the two is all they share, or on the run's thread
+// itself, a few steps each time it has replayed what was made. It reads no further than a
+// stop, a failure or the end of the file; a failure travels as the last record.
 //
 // Given the run's repeat shards, it names each candidate's shard in its record; given the
 // run's answerers too, it has them answer the candidates' repeat tests on the records' way to
@@ -28,6 +28,9 @@ public:
     // Slabs of the queue and their size: a few MiB in all.
     static constexpr std::size_t kSlabs = 32;
     static constexpr std::size_t kSlabBytes = std::size_t{64} << 10;
+    // The most of a line walked in one step: its records fit in a few slabs, so the run's
+    // thread, making them itself, never finds the ring full.
+    static constexpr std::size_t kStepBytes = std::size_t{64} << 10;
 
     // shards: the run's, or null; answerers: the run's (over those shards), or null to leave
     // every repeat test to the run's thread.
@@ -38,13 +41,12 @@ public:
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     // What the file's reader calls after each block it reads: a turn for the window, as a
-    // record while the thread reads, or offerInline called at once while the run's thread
-    // reads for itself.
-    std::function<void()> blockNotifier(std::function<void()> offerInline);
+    // record.
+    std::function<void()> blockNotifier();
 
-    // Begins to read reader ahead; false when no thread could be started, and the caller then
-    // reads the file itself (and the shards have seen none of it).
-    bool start(std::shared_ptr<LineReader> reader);
+    // Begins to make reader's records: on a thread of its own when threaded and one can be
+    // had, else on the run's thread as next() asks for them.
+    void start(std::shared_ptr<LineReader> reader, bool threaded);
 
     // The next record, waiting for it; raises a failure met while reading where it stood.
     LineRecord next() { return records_.next(); }
@@ -53,8 +55,10 @@ public:
     void stop();
 
 private:
-    void read(LineReader& reader);
-    void readLines(LineReader& reader);
+    class Maker;
+
+    void read();
+    void makeHere();
     void onBlock();
 
     const RepeatShards* shards_;
@@ -62,9 +66,10 @@ private:
     RecordQueue queue_;
     // Each on lines of cache of its own: each thread changes its side at every record.
     alignas(64) RecordWriter writer_{queue_};
-    alignas(64) RecordReader records_{queue_};
-    alignas(64) bool threaded_ = false;  // set before the thread starts, cleared after it is joined
+    alignas(64) RecordReader records_{queue_, [this] { makeHere(); }};
+    alignas(64) std::unique_ptr<Maker> maker_;  // set by start
     std::thread thread_;
+    bool here_ = false;    // the run's thread makes the records
     bool served_ = false;  // the answerers serve queue_
 };
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -33,19 +32,6 @@ private:
 // tell how much it read; a block's worth at most.
 void offerAfterBlock(Surface& surface) {
     surface.pumpEvents(0, LineReader::kDefaultBlockSize);
-}
-
-// Scans the next line a piece at a time as the reader hands it over, so a line that spans
-// blocks is never held whole. True when the scan stopped on request.
-bool scanPieces(LineReader& reader, LineScan& scan, Surface& surface) {
-    for (;;) {
-        const LineReader::Piece piece = reader.readPiece();
-        // Offered before the piece is scanned: the first stop test then sees a stop given here.
-        // The line break counts as a byte read.
-        surface.pumpEvents(0, piece.text.size() + (piece.endsLine ? 1 : 0));
-        if (piece.endsLine) return scan.finish(piece.text);
-        if (scan.add(piece.text)) return true;
-    }
 }
 
 // Counts the active runs, nested starts included, however a run ends.
@@ -152,28 +138,20 @@ bool Scanner::lastEntryBlank() const {
 bool Scanner::scanEntry(std::size_t i, std::uint64_t counted, std::string_view sepVal,
                         std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run) {
     // Made before the file is opened, as the file's reader tells it of every block.
-    std::optional<ReadAhead> ahead;
-    if (threads_.readAhead && shardsHold(run)) {
-        Answerers* answerers = counted >= threads_.answerersFrom ? run.answerers.get() : nullptr;
-        ahead.emplace(&run.answerers->shards(), answerers);
-    } else if (threads_.readAhead) {
-        ahead.emplace();
-    }
+    const bool shards = shardsHold(run);
+    Answerers* answerers =
+        shards && counted >= threads_.answerersFrom ? run.answerers.get() : nullptr;
+    ReadAhead ahead(shards ? &run.answerers->shards() : nullptr, answerers);
     // Offered at every block too, so a line that spans many blocks does not keep the window
     // waiting while it is read.
-    const auto offer = [this] { offerAfterBlock(surface_); };
-    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i),
-                ahead ? ahead->blockNotifier(offer) : offer);
+    slots_.open(FileSlots::kScanSlot, fileNames_.entry(i), ahead.blockNotifier());
     // Held for the whole file, so the line being scanned outlives a close of the slot by a
     // nested start; reading on after such a close fails as reading a closed slot does.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
-    const bool threaded = ahead && ahead->start(reader);
-    // A file read on this thread alone passes the shards by.
-    if (!threaded) run.answerers.reset();
-    const bool stopped = threaded ? replayLines(*ahead, reader.get(), sepVal, mailCtr, hooks, run)
-                                  : scanLines(reader, sepVal, mailCtr, hooks);
+    ahead.start(reader, threads_.readAhead);
+    const bool stopped = replayLines(ahead, reader.get(), sepVal, mailCtr, hooks, run);
     // Nothing reads the file once the slot is closed.
-    if (ahead) ahead->stop();
+    ahead.stop();
     surface_.setResults(foundMails_.text());
     slots_.close(FileSlots::kScanSlot);
     return stopped;
@@ -189,31 +167,10 @@ bool Scanner::stopAtTurn(const LineReader* reader, ScanHooks& hooks) {
     return false;
 }
 
-bool Scanner::scanLines(const std::shared_ptr<LineReader>& reader, std::string_view sepVal,
-                        std::int64_t& mailCtr, ScanHooks& hooks) {
-    std::int64_t lineCtr = 0;
-    for (;;) {
-        if (stopAtTurn(reader.get(), hooks)) return true;
-        if (reader->atEnd()) return false;
-        // A line without "@" gives the per-line scan nothing to do but its stop test, whose
-        // answer cannot change between lines that are not offered to the window: such lines
-        // are stepped over a block at a time after the stop test above.
-        const LineReader::Skipped plain = reader->skipLinesWithout('@');
-        if (plain.lines > 0) {
-            surface_.setLineCounters(lineCtr + 1, lineCtr + static_cast<std::int64_t>(plain.lines));
-            lineCtr += static_cast<std::int64_t>(plain.lines);
-            surface_.pumpEvents(0, plain.bytes + plain.lines);
-            continue;
-        }
-        surface_.setLineCounter(++lineCtr);
-        LineScan scan(sepVal, foundMails_, mailCtr, hooks);
-        if (scanPieces(*reader, scan, surface_)) return true;
-    }
-}
-
-// Every step that is observable or depends on the results is made here, at the point of the
-// loop above where it stands: the reader thread only reads, walks and judges candidates alone,
-// and the answerers answer repeat tests ahead, which are taken here while the shards hold.
+// The scan loop of a file: every step that is observable or depends on the results is made
+// here, in the order of the records, whoever made them (ReadAhead): they only read, walk and
+// judge candidates alone, and the answerers answer repeat tests ahead, which are taken here
+// while the shards hold.
 bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
                           std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run) {
     std::int64_t lineCtr = 0;
@@ -267,8 +224,6 @@ bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::strin
                 break;
             case RecordKind::End:
                 return false;
-            case RecordKind::AddressPart:  // read as part of its Address
-                break;
         }
     }
 }

@@ -62,10 +62,8 @@ private:
     // The start of every turn of the line loop: true on a stop; fails when slot 1 no longer
     // holds reader.
     bool stopAtTurn(const LineReader* reader, ScanHooks& hooks);
-    // The lines of the file in slot 1, read here; true when the scan stopped on request.
-    bool scanLines(const std::shared_ptr<LineReader>& reader, std::string_view sepVal,
-                   std::int64_t& mailCtr, ScanHooks& hooks);
-    // The same steps, as the reader thread hands them over.
+    // The lines of the file in slot 1, step by step as ahead makes their records; true when the
+    // scan stopped on request.
     bool replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
                      std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run);
     // The repeat test of a candidate the reader thread passed: by its answer from ahead, or
