@@ -43,7 +43,7 @@ void ResultsText::assign(std::string_view text) {
     clear();
     text_.append(text);
     blankPrefix_ = leadingSpaces(text_.view());
-    checkRange(0, text_.size());
+    takeIn(0, text_.size(), true);
 }
 
 void ResultsText::add(std::string_view address, std::string_view sepVal) {
@@ -57,17 +57,21 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
     if (sepVal.empty() || std::any_of(sepVal.begin(), sepVal.end(), isAddressChar)) {
         indexUsable_ = false;
     }
+    const bool caughtUp = triesTo_ == text_.size();
     text_.append(sepVal);
     const std::size_t begin = text_.size();
     text_.append(address);
-    checkRange(begin, text_.size());
+    takeIn(begin, text_.size(), caughtUp);
     // Once the text is past what the indexes describe, only the plain search answers: growing
     // them further would cost memory and time for nothing.
     if (indexUsable_) pieces_.advance(text_.view(), kPieceStep);
 }
 
-void ResultsText::checkRange(std::size_t begin, std::size_t end) {
+// One walk over the runs: each is checked, and, where the tries follow the text as it grows,
+// taken into them.
+void ResultsText::takeIn(std::size_t begin, std::size_t end, bool caughtUp) {
     if (end > kMaxIndexedText) indexUsable_ = false;
+    const bool intoTries = !triesDeferred_ && caughtUp;
     std::size_t pos = begin;
     while (indexUsable_ && pos < end) {
         const Run run = nextRun(text_.view(), pos, end);
@@ -77,9 +81,13 @@ void ResultsText::checkRange(std::size_t begin, std::size_t end) {
         if (at == 0 ||
             (at != std::string_view::npos && bytes.find('@', at + 1) != std::string_view::npos)) {
             indexUsable_ = false;
+        } else if (intoTries && at != std::string_view::npos) {
+            addresses_.add(text_.view(), run.begin + at);
+            if (addresses_.full()) indexUsable_ = false;
         }
         pos = run.end;
     }
+    if (intoTries) triesTo_ = end;
 }
 
 void ResultsText::catchUpTries() {

@@ -34,9 +34,9 @@ namespace quarnel {
 //
 // Each index answers exactly; what it has not taken in yet it searches in the text itself.
 //
-// The address tries take the text in when they are first asked, not as it grows: a run whose
-// repeat test is answered ahead by other threads (RepeatShards) never asks them, and so never
-// pays for them.
+// The address tries take the text in as it grows, or, once deferTries() asks for it, when
+// they are next asked: a run whose repeat test is answered ahead by other threads
+// (RepeatShards) hardly asks them, and so hardly pays for them.
 class ResultsText {
 public:
     ResultsText();
@@ -60,12 +60,17 @@ public:
     // which changes what the indexes hold but never the text or an answer.
     bool contains(std::string_view piece);
 
+    // Whether the address tries wait to be asked before they take in what was added; kept
+    // through clear().
+    void deferTries(bool deferred) { triesDeferred_ = deferred; }
+
     // Bytes held by the indexes, beside the text.
     std::size_t indexBytes() const { return addresses_.bytes() + pieces_.bytes(); }
 
 private:
-    // Checks that text[begin, end) keeps the text a list the indexes describe.
-    void checkRange(std::size_t begin, std::size_t end);
+    // Checks that text_[begin, end), just added, keeps the text a list the indexes describe,
+    // and takes it into the tries unless they are deferred or were not caught up before it.
+    void takeIn(std::size_t begin, std::size_t end, bool caughtUp);
     // Adds the addresses the tries have not taken in yet.
     void catchUpTries();
     bool searchText(std::string_view piece);
@@ -75,6 +80,7 @@ private:
     // Every address with one "@" in text_[0, triesTo_).
     AddressTries addresses_;
     std::size_t triesTo_ = 0;
+    bool triesDeferred_ = false;
     // Pieces without "@" may lie anywhere in any address. Their index is begun by the first
     // such piece and then takes in the text a step at a time, with each call.
     PieceIndex pieces_;

@@ -123,6 +123,8 @@ void Scanner::runEntries(std::string_view sepVal) {
             // No threads to be had: the run's thread answers every test itself.
         }
     }
+    // The answerers' shards answer most tests: the results text's tries wait to be asked.
+    foundMails_.deferTries(run.answerers != nullptr);
     const std::size_t n = fileNames_.size();
     for (std::size_t i = 1; i <= n; ++i) {
         const std::uint64_t counted = progInit(i);
