@@ -26,35 +26,63 @@ std::size_t sizeOf(const LineRecord& record) {
 }  // namespace
 
 void RecordWriter::put(RecordKind kind) {
-    LineRecord record{.kind = kind};
-    if (kind == RecordKind::Rejected) {
-        const LineRecord folded{.kind = RecordKind::RejectedCandidate};
-        if (takeBackPair(RecordKind::StopTest, RecordKind::Yields, folded, &record.value)) {
-            record.kind = folded.kind;
-        }
+    switch (kind) {
+        case RecordKind::Top:
+            release();
+            held_ = Held::Top;
+            return;
+        case RecordKind::Line:
+            if (held_ == Held::Top) {
+                held_ = Held::TopLine;
+                return;
+            }
+            break;
+        case RecordKind::StopTest:
+            release();
+            held_ = Held::StopTest;
+            return;
+        case RecordKind::Rejected:
+            if (held_ == Held::StopTestYields) {
+                held_ = Held::None;
+                write({.kind = RecordKind::RejectedCandidate, .value = heldYields_});
+                return;
+            }
+            break;
+        default:
+            break;
     }
-    write(record);
+    release();
+    write({.kind = kind});
 }
 
 void RecordWriter::put(RecordKind kind, std::uint64_t value) {
-    LineRecord record{.kind = kind, .value = value};
-    if (kind == RecordKind::Offer) {
-        const LineRecord folded{.kind = RecordKind::LineStart};
-        if (takeBackPair(RecordKind::Top, RecordKind::Line, folded)) record.kind = folded.kind;
+    if (kind == RecordKind::Yields && held_ == Held::StopTest) {
+        held_ = Held::StopTestYields;
+        heldYields_ = value;
+        return;
     }
-    write(record);
+    if (kind == RecordKind::Offer && held_ == Held::TopLine) {
+        held_ = Held::None;
+        write({.kind = RecordKind::LineStart, .value = value});
+        return;
+    }
+    release();
+    write({.kind = kind, .value = value});
 }
 
 void RecordWriter::put(RecordKind kind, std::uint64_t value, std::uint64_t span) {
+    release();
     write({.kind = kind, .value = value, .span = span});
 }
 
 void RecordWriter::putAddress(std::string_view address, std::uint32_t answerer) {
     LineRecord record{.kind = RecordKind::Address, .text = address};
-    const LineRecord folded{.kind = RecordKind::Candidate, .text = address};
-    if (takeBackPair(RecordKind::StopTest, RecordKind::Yields, folded, &record.value)) {
-        record.kind = folded.kind;
+    if (held_ == Held::StopTestYields) {
+        held_ = Held::None;
+        record.kind = RecordKind::Candidate;
+        record.value = heldYields_;
     }
+    release();
     const char* inlined = write(record);
     // The ask goes with the slab of the address's record, where the consumer meets it.
     const std::string_view asked =
@@ -88,34 +116,44 @@ const char* RecordWriter::write(const LineRecord& record) {
     return at;
 }
 
-bool RecordWriter::takeBackPair(RecordKind first, RecordKind second, const LineRecord& record,
-                                std::uint64_t* value) {
-    if (slab_ == nullptr || beforeLast_ == kNone ||
-        beforeLast_ + sizeOf(record) > queue_.slabBytes()) {
-        return false;
+// The steps held back, written as they are.
+void RecordWriter::release() {
+    const Held held = held_;
+    held_ = Held::None;
+    switch (held) {
+        case Held::None:
+            return;
+        case Held::Top:
+            write({.kind = RecordKind::Top});
+            return;
+        case Held::TopLine:
+            write({.kind = RecordKind::Top});
+            write({.kind = RecordKind::Line});
+            return;
+        case Held::StopTest:
+            write({.kind = RecordKind::StopTest});
+            return;
+        case Held::StopTestYields:
+            write({.kind = RecordKind::StopTest});
+            write({.kind = RecordKind::Yields, .value = heldYields_});
+            return;
     }
-    if (slab_->bytes[beforeLast_] != static_cast<char>(first) ||
-        slab_->bytes[last_] != static_cast<char>(second)) {
-        return false;
-    }
-    if (value != nullptr) std::memcpy(value, slab_->bytes + last_ + kKindBytes, kValueBytes);
-    slab_->size = beforeLast_;
-    last_ = beforeLast_ = kNone;
-    return true;
 }
 
 void RecordWriter::flush() {
+    release();
+    handOver();
+}
+
+void RecordWriter::handOver() {
     if (slab_ == nullptr || slab_->size == 0) return;
     slab_ = nullptr;
-    last_ = beforeLast_ = kNone;
     queue_.publish();
 }
 
 char* RecordWriter::reserve(std::size_t size) {
-    if (slab_ != nullptr && slab_->size + size > queue_.slabBytes()) flush();
+    if (slab_ != nullptr && slab_->size + size > queue_.slabBytes()) handOver();
     if (slab_ == nullptr) slab_ = &queue_.acquire();
-    beforeLast_ = last_;
-    last_ = slab_->size;
     char* at = slab_->bytes + slab_->size;
     slab_->size += size;
     return at;

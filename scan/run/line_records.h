@@ -79,8 +79,9 @@ struct LineRecord {
 };
 
 // The producer's side: records written into the queue's slabs. A slab is handed over when the
-// next record does not fit, or when flushed. A run of steps that one record stands for is
-// folded into it as its last step is written.
+// next record does not fit, or when flushed. The first steps of a run that one record stands
+// for (Top, Line; StopTest, Yields) are held back until the next step shows whether they
+// become that record.
 class RecordWriter {
 public:
     explicit RecordWriter(RecordQueue& queue) : queue_(queue) {}
@@ -97,23 +98,21 @@ public:
     void flush();
 
 private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    enum class Held : std::uint8_t { None, Top, TopLine, StopTest, StopTestYields };
 
+    // Writes the steps held back.
+    void release();
+    // Hands over the slab being filled, as it is.
+    void handOver();
     // Room for size more bytes in the slab being filled.
     char* reserve(std::size_t size);
     // Writes the record's fields that its kind holds; returns where its text now lies.
     const char* write(const LineRecord& record);
-    // True when the slab ends in the records first and then second, which are then taken out
-    // to be folded into record, which is to be written; the value of second, if it has one,
-    // becomes record's.
-    bool takeBackPair(RecordKind first, RecordKind second, const LineRecord& record,
-                      std::uint64_t* value = nullptr);
 
     RecordQueue& queue_;
     RecordQueue::Slab* slab_ = nullptr;
-    // Where the last two records of the slab begin (kNone where not known).
-    std::size_t last_ = kNone;
-    std::size_t beforeLast_ = kNone;
+    Held held_ = Held::None;
+    std::uint64_t heldYields_ = 0;  // the value of a Yields held back
 };
 
 // The consumer's side: the records in the order written.
