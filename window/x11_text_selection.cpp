@@ -12,13 +12,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "window/clipboard_text.h"
@@ -45,23 +45,20 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-// One reader's transfer: the text while its copy is being made, then the whole copy, shared,
-// so that the transfer outlives the text's place on the clipboard.
+// One reader's transfer. It holds the text's bytes, not the text, so that it outlives the
+// text's place on the clipboard.
 struct Transfer {
-    QPointer<ClipboardText> text;
-    QByteArray whole;
+    std::shared_ptr<const ClipboardBytes> bytes;
     xcb_atom_t type = XCB_NONE;
     qsizetype sent = 0;
     QElapsedTimer sinceAsked;
 
-    // The next slice; empty at the end, or when the text went before its copy was whole.
-    QByteArrayView next(qsizetype length) {
-        if (whole.isEmpty() && text) whole = text->copiedText();
-        if (!whole.isEmpty()) {
-            const qsizetype from = std::min(sent, whole.size());
-            return QByteArrayView(whole).sliced(from, std::min(length, whole.size() - from));
-        }
-        return text ? text->slice(sent, length) : QByteArrayView();
+    // The next slice; empty at the end. Read where the bytes are now: shared or, once their
+    // keeper has let go of them, the copy of their own.
+    QByteArrayView next(qsizetype length) const {
+        const QByteArrayView whole = bytes->view();
+        const qsizetype from = std::min(sent, whole.size());
+        return whole.sliced(from, std::min(length, whole.size() - from));
     }
 };
 
@@ -120,7 +117,7 @@ private:
         const xcb_atom_t property =
             request.property != XCB_NONE ? request.property : request.target;
         Transfer& transfer = transfers_[Key{request.requestor, property}];
-        transfer = Transfer{text, {}, request.target, 0, {}};
+        transfer = Transfer{text->bytes(), request.target, 0, {}};
         transfer.sinceAsked.start();
 
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;

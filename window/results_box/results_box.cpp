@@ -78,8 +78,9 @@ std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype t
     from = std::clamp<qsizetype>(from, 0, text_.size());
     to = std::clamp<qsizetype>(to, from, text_.size());
     auto data = std::make_unique<ClipboardText>(text_.sliced(from, to - from));
-    if (!data->isCopied())
-        connect(this, &ResultsBox::releasingText, data.get(), &ClipboardText::completeCopy);
+    // Tied to the bytes, not to the data: a paste under way may hold them after the clipboard
+    // has dropped the data, and bytes nobody holds any more are never copied.
+    connect(this, &ResultsBox::releasingText, data->bytes().get(), &ClipboardBytes::keepOwnCopy);
     return data;
 }
 
