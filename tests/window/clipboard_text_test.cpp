@@ -55,7 +55,7 @@ private slots:
 
 void ClipboardTextTest::servesExactBytesAsPlainText() {
     const std::string text = "a@b.example,  c@d.example ";
-    const ClipboardText data(bytesOf(text));
+    const ClipboardText data(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
     QCOMPARE(data.formats(), (QStringList{QStringLiteral("text/plain"),
                                           QStringLiteral("text/plain;charset=utf-8")}));
     QVERIFY(data.hasText());
@@ -75,15 +75,18 @@ void ClipboardTextTest::replacesEveryFormatOnSystemClipboard() {
 
     const std::string text = addressesOfSize(1000);
     QtDesktopServices desktop;
-    desktop.setClipboardData(std::make_unique<ClipboardText>(bytesOf(text)));
+    desktop.setClipboardData(std::make_unique<ClipboardText>(
+        QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
     const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     QVERIFY(held && !held->hasHtml() && !held->hasImage());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(text));
+    QGuiApplication::clipboard()->clear();  // before the text it shares goes
 }
 
 // The whole text and a part of it on the clipboard hold no bytes of their own while the box
 // shows the text, nor when it grows (the results after one more file); once the box lets go,
-// each has its own copy, and the results' memory may be given back.
+// each has its own copy, made after the box's document has gone, and the results' memory may
+// be given back.
 void ClipboardTextTest::sharesTheBoxsBytesUntilTheBoxLetsGo() {
     GrowingText results;
     results.append(addressesOfSize(kLarge));
@@ -103,8 +106,13 @@ void ClipboardTextTest::sharesTheBoxsBytesUntilTheBoxLetsGo() {
     box.setResults(results.view());
     QVERIFY(!bytesOfData(whole)->isOwnCopy());
 
+    // The copies are made once the document has gone, never beside it.
+    bool documentWentFirst = false;
+    connect(&box, &ResultsBox::releasingText, this,
+            [&] { documentWentFirst = box.document()->isEmpty(); });
     box.setResults({});
     results.clear();  // its memory is given back: reading it now would fault
+    QVERIFY(documentWentFirst);
     QVERIFY(bytesOfData(whole)->isOwnCopy() && bytesOfData(part)->isOwnCopy());
     QCOMPARE(whole->data(QStringLiteral("text/plain")), expected);
     QCOMPARE(part->data(QStringLiteral("text/plain")), expected.mid(10, expected.size() - 20));

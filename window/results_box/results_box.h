@@ -59,7 +59,8 @@ public:
 signals:
     // The document holds the whole text.
     void filled();
-    // The box is about to let go of its text: whatever still reads it must stop now.
+    // The box is letting go of its text, and has emptied its document: whatever still reads
+    // the text must stop now, while it is still in place.
     void releasingText();
 
 protected:
