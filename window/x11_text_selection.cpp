@@ -94,11 +94,17 @@ public:
 private:
     using Key = std::pair<xcb_window_t, xcb_atom_t>;  // the reader's window and property
 
-    // The text on the clipboard when it is ours, a ClipboardText and larger than one slice.
-    ClipboardText* largeText() const {
+    // The text of the clipboard or of the selection (what the box has selected, pasted with
+    // the middle button) when it is ours, a ClipboardText and larger than one slice.
+    ClipboardText* largeText(xcb_atom_t selection) const {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard->ownsClipboard()) return nullptr;
-        auto* text = qobject_cast<ClipboardText*>(const_cast<QMimeData*>(clipboard->mimeData()));
+        const QClipboard::Mode mode =
+            selection == clipboard_ ? QClipboard::Clipboard : QClipboard::Selection;
+        const bool owned =
+            mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
+        if (!owned) return nullptr;
+        auto* text =
+            qobject_cast<ClipboardText*>(const_cast<QMimeData*>(clipboard->mimeData(mode)));
         return text != nullptr && text->size() > sliceBytes_ ? text : nullptr;
     }
 
@@ -110,8 +116,11 @@ private:
     // Answers a request for the text with INCR and the text's size, and waits for the reader
     // to delete that property: each deletion asks for the next slice.
     bool start(const xcb_selection_request_event_t& request) {
-        if (request.selection != clipboard_ || !isTextTarget(request.target)) return false;
-        ClipboardText* text = largeText();
+        if ((request.selection != clipboard_ && request.selection != XCB_ATOM_PRIMARY) ||
+            !isTextTarget(request.target)) {
+            return false;
+        }
+        ClipboardText* text = largeText(request.selection);
         if (text == nullptr) return false;
         // A reader of before ICCCM names no property: the target stands for it.
         const xcb_atom_t property =

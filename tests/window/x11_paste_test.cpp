@@ -66,16 +66,22 @@ void X11PasteTest::readerGetsWholeText_data() {
     QTest::addColumn<int>("letGo");
     QTest::addColumn<QString>("target");  // empty: xclip's own choice, UTF8_STRING
     QTest::addColumn<int>("readers");     // reading at the same time
+    // The selection the text is on: the clipboard, or the one the box's selection goes to,
+    // pasted with the middle button.
+    QTest::addColumn<bool>("primary");
 
-    QTest::newRow("large") << kLarge << 0 << QString() << 1;
-    QTest::newRow("large, let go before") << kLarge << 1 << QString() << 1;
-    QTest::newRow("large, let go while two read") << kLarge << 2 << QString() << 2;
+    QTest::newRow("large") << kLarge << 0 << QString() << 1 << false;
+    QTest::newRow("large, let go before") << kLarge << 1 << QString() << 1 << false;
+    QTest::newRow("large, let go while two read") << kLarge << 2 << QString() << 2 << false;
     QTest::newRow("large, text/plain;charset=utf-8")
-        << kLarge << 0 << QStringLiteral("text/plain;charset=utf-8") << 1;
+        << kLarge << 0 << QStringLiteral("text/plain;charset=utf-8") << 1 << false;
     // Latin-1, which Qt makes and sends itself.
-    QTest::newRow("large, STRING") << kLarge << 0 << QStringLiteral("STRING") << 1;
-    QTest::newRow("small") << qsizetype{4096} << 0 << QString() << 1;
-    QTest::newRow("small, let go before") << qsizetype{4096} << 1 << QString() << 1;
+    QTest::newRow("large, STRING") << kLarge << 0 << QStringLiteral("STRING") << 1 << false;
+    QTest::newRow("small") << qsizetype{4096} << 0 << QString() << 1 << false;
+    QTest::newRow("small, let go before") << qsizetype{4096} << 1 << QString() << 1 << false;
+    // Larger than the server's largest request, which Qt would send in transfers of its own.
+    QTest::newRow("larger than a request, selection, let go while read")
+        << (qsizetype{24} << 20) << 2 << QString() << 1 << true;
 }
 
 void X11PasteTest::readerGetsWholeText() {
@@ -83,12 +89,16 @@ void X11PasteTest::readerGetsWholeText() {
     QFETCH(int, letGo);
     QFETCH(QString, target);
     QFETCH(int, readers);
+    QFETCH(bool, primary);
     const QByteArray text = addressesOfSize(size);
     text_ = text;
     text_.detach();
     auto data = std::make_unique<ClipboardText>(QByteArrayView(text_));
     ClipboardText* held = data.get();
-    desktop_->setClipboardData(std::move(data));
+    if (primary)
+        QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Selection);
+    else
+        desktop_->setClipboardData(std::move(data));
     const auto letGoNow = [&] {
         held->keepOwnCopy();
         text_.fill('x');  // no longer read
@@ -96,7 +106,7 @@ void X11PasteTest::readerGetsWholeText() {
     if (letGo == 1) letGoNow();
 
     QStringList arguments{QStringLiteral("-o"), QStringLiteral("-selection"),
-                          QStringLiteral("clipboard")};
+                          primary ? QStringLiteral("primary") : QStringLiteral("clipboard")};
     if (!target.isEmpty()) arguments << QStringLiteral("-t") << target;
     std::vector<std::unique_ptr<QProcess>> pastes;
     for (int i = 0; i < readers; ++i) {
@@ -119,6 +129,7 @@ void X11PasteTest::readerGetsWholeText() {
 
 void X11PasteTest::cleanup() {
     QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
     text_.clear();
 }
 
