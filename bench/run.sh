@@ -8,7 +8,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
   cat <<EOF
 usage: bench/run.sh [--small] [--runs N] [--corpora LIST] [--engine] [--unbroken] [--memory]
-                    [--x11] [--corpus-dir DIR] [--build-dir DIR] [--timeout SECONDS]
+                    [--x11] [--a11y] [--corpus-dir DIR] [--build-dir DIR] [--timeout SECONDS]
 
 Builds the benchmarks (CMake preset bench), writes the corpora that are missing (always the same bytes), then for
 each corpus, with the page cache warm, times
@@ -42,9 +42,15 @@ peak memory over run and copy).
   --x11            run ours on a virtual X display (xvfb-run) instead of offscreen, so that
                    after the copy another program (xclip) reads the whole clipboard: the
                    second table then also shows that paste's time and longest gap, the
-                   longest gap while another reads the copy at once, before it is whole (as
-                   a clipboard manager does), whether both read exactly the results, and the
-                   peak memory includes them
+                   longest gap while another reads the copy at once (as a clipboard
+                   manager does), whether both read exactly the results, and the peak memory
+                   includes them; a third table shows Ctrl+End in the box, the peak over
+                   all of it as a ratio of the results text, and the next start
+  --a11y           with --x11 (which it implies), the desktop's accessibility on, as on most
+                   desktops: ours runs in a D-Bus session of its own with an accessibility bus
+                   (at-spi2-core), Qt's bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1) and a
+                   listener that registers for every event, as a screen reader does
+                   (bench/window/atspi_listener.py)
   --corpus-dir DIR default: \$QUARNEL_CORPUS_DIR, or ../corpus beside the repository
   --build-dir DIR  default: \$QUARNEL_BENCH_BUILD, or build/bench in the repository
   --timeout S      give up one run of ours after S seconds (default 1800)
@@ -80,6 +86,7 @@ engine=0
 unbroken=0
 memory=0
 x11=0
+a11y=0
 corpus_dir=${QUARNEL_CORPUS_DIR:-$(dirname "$repo")/corpus}
 build_dir=${QUARNEL_BENCH_BUILD:-$repo/build/bench}
 timeout_s=1800
@@ -92,6 +99,7 @@ while [ $# -gt 0 ]; do
     --unbroken) unbroken=1 ;;
     --memory) memory=1 ;;
     --x11) x11=1 ;;
+    --a11y) x11=1 a11y=1 ;;
     --corpus-dir) corpus_dir=$2; shift ;;
     --build-dir) build_dir=$2; shift ;;
     --timeout) timeout_s=$2; shift ;;
@@ -114,6 +122,17 @@ if [ "$x11" -eq 1 ]; then
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed for --x11" >&2; exit 2; }
   done
   our_display=(xvfb-run -a env QT_QPA_PLATFORM=xcb)
+fi
+if [ "$a11y" -eq 1 ]; then
+  "$repo/tools/deps.sh" at-spi2-core dbus-daemon python3-dbus python3-gi >&2
+  # The listener is ended with the session's program, whatever that program's end.
+  our_display=(dbus-run-session -- sh -c '
+    /usr/bin/python3 "$0" >/dev/null & listener=$!
+    sleep 1
+    xvfb-run -a env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+    status=$?
+    kill "$listener"
+    exit "$status"' "$repo/bench/window/atspi_listener.py")
 fi
 
 # Generator arguments per corpus: size and distinct addresses, and the generator's kind where
@@ -213,7 +232,7 @@ declare -A res_run_cpu res_cpu
 cores=$(nproc)  # the cores this process may use, as our run counts them
 declare -A res_wc res_rg res_rgp res_ours res_gap res_gap_end res_rss res_found res_bytes
 declare -A res_end_gap res_copy_gap res_copy_ready res_paste res_paste_gap res_pasted res_copy_rss
-declare -A res_at_once_gap
+declare -A res_at_once_gap res_end_key_gap res_ratio res_restart_gap res_restart_pasted
 IFS=, read -ra names <<<"$corpora"
 for name in "${names[@]}"; do
   [ -n "${size[$name]:-}" ] || { echo "run.sh: no corpus named $name" >&2; exit 2; }
@@ -269,6 +288,10 @@ for name in "${names[@]}"; do
   # Both pastes: "exact" only when each read exactly the results.
   res_pasted[$name]=$({ field pasted <<<"$all"; field at_once_pasted <<<"$all"; } | sort -u | paste -sd/)
   res_copy_rss[$name]=$(field copy_rss_kib <<<"$all" | maximum)
+  res_end_key_gap[$name]=$(field end_key_gap_ms <<<"$all" | maximum)
+  res_ratio[$name]=$(field peak_ratio <<<"$all" | maximum)
+  res_restart_gap[$name]=$(field restart_gap_ms <<<"$all" | maximum)
+  res_restart_pasted[$name]=$(field restart_pasted <<<"$all" | sort -u | paste -sd/)
 done
 
 # Targets for the full corpora: ours/wc, ours/rg, peak MiB (the loop gap target is 50 ms).
@@ -369,11 +392,24 @@ for name in "${names[@]}"; do
   fi
 done
 echo "end-of-run: longest gap from the run's end to the painted window; copy gap: from \"Copy to"
-echo "Clipboard\" until 300 ms after the clipboard holds its own copy of the text (copy ready);"
+echo "Clipboard\" until 300 ms after; copy ready: until the clipboard holds the text;"
 echo "paste: another program reading the whole clipboard then; at-once gap: the longest gap from"
-echo "\"Copy to Clipboard\" while another program reads it at once, before the copy is whole, as a"
+echo "\"Copy to Clipboard\" while another program reads it at once, as a"
 echo "clipboard manager does, after which the copy gap counts (pastes with --x11 only); pasted:"
 echo "both pastes; peak RSS over the run, the copy and the pastes; all the worst of our runs"
+echo
+fmt_k="%-8s %13s %22s %13s %15s\n"
+printf "$fmt_k" corpus "Ctrl+End gap" "peak/results text" "restart gap" "pasted after"
+for name in "${names[@]}"; do
+  [ -n "${res_ratio[$name]:-}" ] || continue
+  printf "$fmt_k" "$name" "$(ms "${res_end_key_gap[$name]}")" "${res_ratio[$name]}x" \
+    "$(ms "${res_restart_gap[$name]}")" "${res_restart_pasted[$name]}"
+done
+echo "Ctrl+End gap: the longest gap from Ctrl+End in the results box after the pastes; peak/results"
+echo "text: the peak RSS over the run, the copy, the pastes and Ctrl+End over the results text's size;"
+echo "restart gap: the longest gap of the next start (over an empty file), which empties the results"
+echo "the clipboard holds; pasted after: a paste after it (--x11 only), exact when it read the first"
+echo "run's results"
 
 if [ "$engine" -eq 1 ]; then
   echo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -14,9 +16,10 @@ namespace {
 const QString kTextPlain = QStringLiteral("text/plain");
 const QString kTextPlainUtf8 = QStringLiteral("text/plain;charset=utf-8");
 
-// One step of a slice, and how long a turn of the event loop may spend copying.
-constexpr qsizetype kStepBytes = qsizetype{1} << 20;
-constexpr qint64 kSliceMs = 8;
+// The own copy is made at once, while the window waits: past this size its pieces go to
+// threads of their own, up to kCopyThreads.
+constexpr qsizetype kCopyPieceBytes = qsizetype{16} << 20;
+constexpr unsigned kCopyThreads = 8;
 
 // Fresh memory costs a page fault per page when first written, and on some machines (virtual
 // ones above all) that is most of the copy's time: asking for large pages cuts the faults of
@@ -34,43 +37,37 @@ void preferLargePages(QByteArray& buffer) {
 #endif
 }
 
+// By hand, as the page faults of fresh memory, most of a large copy's time, are taken on
+// several cores at once: a hundred megabytes in tens of milliseconds instead of hundreds.
+void copyInPieces(char* to, const char* from, qsizetype size) {
+    const auto pieces = static_cast<qsizetype>(
+        std::clamp(std::min<unsigned>(kCopyThreads, std::thread::hardware_concurrency()), 1u,
+                   static_cast<unsigned>(std::max<qsizetype>(size / kCopyPieceBytes, 1))));
+    const qsizetype step = size / pieces;
+    const auto copyPiece = [=](qsizetype piece) {
+        const qsizetype begin = piece * step;
+        const qsizetype end = piece == pieces - 1 ? size : begin + step;
+        std::memcpy(to + begin, from + begin, static_cast<std::size_t>(end - begin));
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype piece = 1; piece < pieces; ++piece) helpers.emplace_back(copyPiece, piece);
+    copyPiece(0);
+    for (std::thread& helper : helpers) helper.join();
+}
+
 }  // namespace
 
-ClipboardText::ClipboardText(QByteArrayView utf8Text)
-    : source_(utf8Text),
-      copy_(utf8Text.size(), Qt::Uninitialized),
-      slicer_(
-          kSliceMs, [this] { copyUpTo(std::min(copied_ + kStepBytes, copy_.size())); },
-          [this] { return isCopied(); }) {
-    if (source_.size() <= kCopyAtOnceBytes) {
-        completeCopy();
-        return;
-    }
-    preferLargePages(copy_);
-    slicer_.start();
+void ClipboardBytes::keepOwnCopy() {
+    if (isOwnCopy()) return;
+    QByteArray own(view_.size(), Qt::Uninitialized);
+    preferLargePages(own);
+    copyInPieces(own.data(), view_.data(), view_.size());
+    own_ = std::move(own);
+    view_ = own_;
 }
 
-void ClipboardText::completeCopy() {
-    copyUpTo(copy_.size());
-}
-
-QByteArrayView ClipboardText::slice(qsizetype from, qsizetype length) {
-    from = std::clamp(from, qsizetype{0}, copy_.size());
-    const qsizetype end = from + std::min(length, copy_.size() - from);
-    copyUpTo(end);
-    return QByteArrayView(copy_.constData() + from, end - from);
-}
-
-void ClipboardText::copyUpTo(qsizetype end) {
-    if (end > copied_) {
-        std::memcpy(copy_.data() + copied_, source_.data() + copied_,
-                    static_cast<std::size_t>(end - copied_));
-        copied_ = end;
-    }
-    if (isCopied()) {
-        slicer_.stop();
-        source_ = {};
-    }
+QByteArray ClipboardBytes::array() const {
+    return isOwnCopy() ? own_ : QByteArray::fromRawData(view_.data(), view_.size());
 }
 
 QStringList ClipboardText::formats() const {
@@ -82,11 +79,12 @@ bool ClipboardText::hasFormat(const QString& mimeType) const {
 }
 
 // The bytes for either format and any type asked for: QMimeData turns them into a QString
-// for a reader that wants one. They are shared, never copied, with whoever reads them.
+// for a reader that wants one. While they are shared they are handed out in place, not
+// copied: Qt's readers (the clipboard of each system, QMimeData::text()) convert or send them
+// at once and keep nothing.
 QVariant ClipboardText::retrieveData(const QString& mimeType, QMetaType) const {
     if (!hasFormat(mimeType)) return {};
-    const_cast<ClipboardText*>(this)->completeCopy();
-    return copy_;
+    return bytes_->array();
 }
 
 }  // namespace quarnel

@@ -3,39 +3,52 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMimeData>
-
-#include "window/sliced_work.h"
+#include <QObject>
+#include <memory>
 
 namespace quarnel {
 
-// Plain text for the clipboard, held and handed out as UTF-8 bytes: a program that pastes it
-// gets those bytes as they are, and a QString is made only for a reader that asks for one.
+// The bytes of a clipboard text: at first those of the text it was made from, shared, for a
+// results text of a gigabyte must not be held twice; once that text is about to go
+// (keepOwnCopy()), a copy of its own. Readers that outlive the text's place on the clipboard
+// (another program's paste under way) hold these, not the ClipboardText.
+class ClipboardBytes final : public QObject {
+    Q_OBJECT
+
+public:
+    // The text must stay in place and unchanged until keepOwnCopy() or the end of this object.
+    explicit ClipboardBytes(QByteArrayView shared) : view_(shared) {}
+
+    QByteArrayView view() const { return view_; }
+    bool isOwnCopy() const { return !own_.isNull() || view_.isEmpty(); }
+    // The bytes as a QByteArray: the own copy, shared, or else the shared bytes in place, which
+    // must not be kept past keepOwnCopy().
+    QByteArray array() const;
+
+    // Copies the shared bytes now, at once: whoever keeps them in place is letting go of them.
+    void keepOwnCopy();
+
+private:
+    QByteArrayView view_;
+    QByteArray own_;
+};
+
+// Plain text for the clipboard, handed out as UTF-8 bytes: a program that pastes it gets
+// those bytes as they are, and a QString is made only for a reader that asks for one.
 //
-// It starts as a view of the text it is given and copies that into a buffer of its own a
-// slice per turn of the event loop, so copying a hundred megabytes never holds the window
-// up. Until the copy is whole, the text must stay in place and unchanged; completeCopy()
-// finishes it at once, and must be called before the text goes away. A reader that comes
-// before the copy is whole has it completed first, unless it reads a slice at a time
-// (slice()). Short texts are copied at once.
+// It shares the bytes of the text it is given (ClipboardBytes) until their keeper calls
+// keepOwnCopy(): copying costs nothing and never holds the window up, and the text is copied
+// only if it is still on the clipboard when its keeper lets go of it.
 class ClipboardText final : public QMimeData {
     Q_OBJECT
 
 public:
-    // Texts up to this size are copied in the constructor.
-    static constexpr qsizetype kCopyAtOnceBytes = qsizetype{1} << 20;
+    explicit ClipboardText(QByteArrayView utf8Text)
+        : bytes_(std::make_shared<ClipboardBytes>(utf8Text)) {}
 
-    explicit ClipboardText(QByteArrayView utf8Text);
-
-    bool isCopied() const { return copied_ == copy_.size(); }
-    void completeCopy();
-
-    qsizetype size() const { return copy_.size(); }
-    // Bytes [from, from + length) of the text, clamped to its end: what the copy has not
-    // reached yet is copied first, and only that, so a reader served a slice at a time never
-    // waits for the rest.
-    QByteArrayView slice(qsizetype from, qsizetype length);
-    // The whole text, shared and never copied; empty until the copy is whole.
-    QByteArray copiedText() const { return isCopied() ? copy_ : QByteArray(); }
+    qsizetype size() const { return bytes_->view().size(); }
+    const std::shared_ptr<ClipboardBytes>& bytes() const { return bytes_; }
+    void keepOwnCopy() { bytes_->keepOwnCopy(); }
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -44,12 +57,7 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    void copyUpTo(qsizetype end);
-
-    QByteArrayView source_;
-    QByteArray copy_;
-    qsizetype copied_ = 0;
-    SlicedWork slicer_;
+    std::shared_ptr<ClipboardBytes> bytes_;
 };
 
 }  // namespace quarnel

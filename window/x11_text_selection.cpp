@@ -12,13 +12,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "window/clipboard_text.h"
@@ -45,23 +45,20 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-// One reader's transfer: the text while its copy is being made, then the whole copy, shared,
-// so that the transfer outlives the text's place on the clipboard.
+// One reader's transfer. It holds the text's bytes, not the text, so that it outlives the
+// text's place on the clipboard.
 struct Transfer {
-    QPointer<ClipboardText> text;
-    QByteArray whole;
+    std::shared_ptr<const ClipboardBytes> bytes;
     xcb_atom_t type = XCB_NONE;
     qsizetype sent = 0;
     QElapsedTimer sinceAsked;
 
-    // The next slice; empty at the end, or when the text went before its copy was whole.
-    QByteArrayView next(qsizetype length) {
-        if (whole.isEmpty() && text) whole = text->copiedText();
-        if (!whole.isEmpty()) {
-            const qsizetype from = std::min(sent, whole.size());
-            return QByteArrayView(whole).sliced(from, std::min(length, whole.size() - from));
-        }
-        return text ? text->slice(sent, length) : QByteArrayView();
+    // The next slice; empty at the end. Read where the bytes are now: shared or, once their
+    // keeper has let go of them, the copy of their own.
+    QByteArrayView next(qsizetype length) const {
+        const QByteArrayView whole = bytes->view();
+        const qsizetype from = std::min(sent, whole.size());
+        return whole.sliced(from, std::min(length, whole.size() - from));
     }
 };
 
@@ -97,11 +94,17 @@ public:
 private:
     using Key = std::pair<xcb_window_t, xcb_atom_t>;  // the reader's window and property
 
-    // The text on the clipboard when it is ours, a ClipboardText and larger than one slice.
-    ClipboardText* largeText() const {
+    // The text of the clipboard or of the selection (what the box has selected, pasted with
+    // the middle button) when it is ours, a ClipboardText and larger than one slice.
+    ClipboardText* largeText(xcb_atom_t selection) const {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard->ownsClipboard()) return nullptr;
-        auto* text = qobject_cast<ClipboardText*>(const_cast<QMimeData*>(clipboard->mimeData()));
+        const QClipboard::Mode mode =
+            selection == clipboard_ ? QClipboard::Clipboard : QClipboard::Selection;
+        const bool owned =
+            mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
+        if (!owned) return nullptr;
+        auto* text =
+            qobject_cast<ClipboardText*>(const_cast<QMimeData*>(clipboard->mimeData(mode)));
         return text != nullptr && text->size() > sliceBytes_ ? text : nullptr;
     }
 
@@ -113,14 +116,17 @@ private:
     // Answers a request for the text with INCR and the text's size, and waits for the reader
     // to delete that property: each deletion asks for the next slice.
     bool start(const xcb_selection_request_event_t& request) {
-        if (request.selection != clipboard_ || !isTextTarget(request.target)) return false;
-        ClipboardText* text = largeText();
+        if ((request.selection != clipboard_ && request.selection != XCB_ATOM_PRIMARY) ||
+            !isTextTarget(request.target)) {
+            return false;
+        }
+        ClipboardText* text = largeText(request.selection);
         if (text == nullptr) return false;
         // A reader of before ICCCM names no property: the target stands for it.
         const xcb_atom_t property =
             request.property != XCB_NONE ? request.property : request.target;
         Transfer& transfer = transfers_[Key{request.requestor, property}];
-        transfer = Transfer{text, {}, request.target, 0, {}};
+        transfer = Transfer{text->bytes(), request.target, 0, {}};
         transfer.sinceAsked.start();
 
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;

@@ -15,18 +15,26 @@
 //   addresses      the count in the end summary
 //   results_chars  characters of results text in the results box
 //   copy_gap_ms    longest gap from "Copy to Clipboard" (on X: from the end of the read at
-//                  once) until the clipboard holds its own copy of the text, and 300 ms after
-//   copy_ready_ms  from "Copy to Clipboard" until the clipboard holds its own copy; a paste
-//                  before then waits for the rest of the copy
+//                  once) until 300 ms after
+//   copy_ready_ms  from "Copy to Clipboard" until the clipboard holds the text
 //   paste_ms       time xclip took to read the whole clipboard ("-" without X or xclip)
 //   paste_gap_ms   longest gap while it read
 //   paste_gap_cpu_ms  processor time the window's thread had in that gap
 //   pasted         "exact" when xclip read exactly the results text, else "differs" (or "-")
 //   at_once_paste_ms, at_once_paste_gap_ms, at_once_paste_gap_cpu_ms, at_once_pasted
-//                  the same for xclip reading the clipboard at once after "Copy to Clipboard",
-//                  while the copy is still being made (the gap counts from the click), as a
-//                  clipboard manager reads every new copy; the paste above comes later
+//                  the same for xclip reading the clipboard at once after "Copy to Clipboard"
+//                  (the gap counts from the click), as a clipboard manager reads every new
+//                  copy; the paste above comes later
 //   copy_rss_kib   peak resident memory over the run, the copy and the paste
+//   end_key_gap_ms longest gap from Ctrl+End in the results box until 300 ms after
+//   end_key_ms     from Ctrl+End until the box has handled it and what it posted
+//   all_rss_kib    peak resident memory over all of the above and Ctrl+End
+//   peak_ratio     all_rss_kib over the results text's size
+//   restart_gap_ms longest gap from the next start (a scan of an empty file, which empties the
+//                  results while the clipboard still holds them) until its run has ended
+//   restart_rss_kib peak resident memory up to then
+//   restart_pasted xclip reading the clipboard after that start: "exact" when it read the
+//                  first run's results, else "differs" (or "-")
 //   index_kib      what the engine's index of the results takes beside the text
 //
 // usage: window_run_bench FILE
@@ -39,11 +47,13 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
@@ -53,7 +63,6 @@
 #include "bench/window/answering_desktop.h"
 #include "bench/window/loop_gap_meter.h"
 #include "scan/run/texts.h"
-#include "window/clipboard_text.h"
 #include "window/main_window.h"
 #include "window/results_box/results_box.h"
 
@@ -150,7 +159,7 @@ public:
         ready_ = reader_.waitForStarted();
     }
 
-    Paste paste(quarnel::bench::LoopGapMeter& meter, std::string_view expected) {
+    Paste paste(quarnel::bench::LoopGapMeter& meter, const QByteArray& expectedSum) {
         Paste paste;
         if (!ready_) return paste;
         QEventLoop untilRead;
@@ -162,11 +171,6 @@ public:
         paste.ms = milliseconds(Clock::now() - started);
         paste.gapMs = milliseconds(meter.closePhase());
         paste.gapCpuMs = milliseconds(meter.phaseLongestCpu());
-        // Checked once the gap is measured: hashing the text takes the loop's time too.
-        const QByteArray expectedSum =
-            QCryptographicHash::hash(QByteArrayView(expected.data(), qsizetype(expected.size())),
-                                     QCryptographicHash::Sha1)
-                .toHex();
         paste.outcome =
             reader_.readAllStandardOutput().startsWith(expectedSum + ' ') ? "exact" : "differs";
         return paste;
@@ -176,6 +180,13 @@ private:
     QProcess reader_;
     bool ready_ = false;
 };
+
+// What a paste of the text reads back, hashed as PasteElsewhere's reader hashes it.
+QByteArray sha1Of(std::string_view text) {
+    return QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                    QCryptographicHash::Sha1)
+        .toHex();
+}
 
 }  // namespace
 
@@ -207,6 +218,12 @@ int main(int argc, char** argv) {
     controls.source->setText(QString::fromLocal8Bit(argv[1]));
     PasteElsewhere pasteElsewhere;
     PasteElsewhere pasteAtOnce;
+    PasteElsewhere pasteAfterRestart;
+    QTemporaryFile emptyFile;
+    if (!emptyFile.open()) {
+        std::fprintf(stderr, "window_run_bench: no temporary file for the next start\n");
+        return 3;
+    }
     const long startRss = peakRssKib();
 
     quarnel::bench::LoopGapMeter meter;
@@ -234,49 +251,77 @@ int main(int argc, char** argv) {
     // the copy at once, while it is still being made, as a clipboard manager reads every new
     // copy; the copy's gap then counts from the end of that read, and a later paste follows.
     const std::string_view results = window.scanner().foundMails().text();
+    const auto resultsBytes = static_cast<double>(results.size());
+    const bool noResults = results.empty();
+    const QByteArray resultsSum = sha1Of(results);
+    serveLoop(50);  // a turn after the hashing, which is no gap of the window's
     meter.startPhase();
     const auto copyClicked = Clock::now();
     window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
-    const auto* held =
-        qobject_cast<const quarnel::ClipboardText*>(QGuiApplication::clipboard()->mimeData());
-    const Paste atOnce = pasteAtOnce.paste(meter, results);
+    const double copyReadyMs = milliseconds(Clock::now() - copyClicked);
+    const Paste atOnce = pasteAtOnce.paste(meter, resultsSum);
     if (atOnce.ms >= 0) {
         serveLoop(50);  // a turn after the check's hashing, which is no gap of the window's
         meter.startPhase();
     }
-    const QDeadlineTimer copyDeadline(60'000);
-    while (held && !held->isCopied() && !copyDeadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    const double copyReadyMs = held ? milliseconds(Clock::now() - copyClicked) : -1;
     serveLoop(300);
     const auto copyGap = meter.closePhase();
-    const Paste paste = pasteElsewhere.paste(meter, results);
-    meter.stop();
+    const Paste paste = pasteElsewhere.paste(meter, resultsSum);
     const long copyRss = peakRssKib();
 
+    // Ctrl+End in the box, as a reader of the results goes to their end.
+    serveLoop(50);  // a turn after the paste's hashing, which is no gap of the window's
+    meter.startPhase();
+    const auto endKeyPressed = Clock::now();
+    controls.results->setFocus();
+    QKeyEvent endKey(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(controls.results, &endKey);
+    QCoreApplication::processEvents();
+    const double endKeyMs = milliseconds(Clock::now() - endKeyPressed);
+    serveLoop(300);
+    const auto endKeyGap = meter.closePhase();
+    const long allRss = peakRssKib();
+
+    // The next start, over an empty file: it empties the results the clipboard still holds.
+    // Its summary is read first, for the one printed is that of the first run.
+    const QString firstSummary = controls.status->text();
+    const std::size_t indexBytes = window.scanner().foundMails().indexBytes();
+    const qsizetype shownChars = controls.results->textLength();
+    controls.source->setText(emptyFile.fileName());
+    meter.startPhase();
+    controls.scan->click();
+    while (!controls.runEnded()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    serveLoop(300);
+    const auto restartGap = meter.closePhase();
+    const long restartRss = peakRssKib();
+    const Paste afterRestart = pasteAfterRestart.paste(meter, resultsSum);
+    meter.stop();
+
     const QRegularExpressionMatch found =
-        QRegularExpression(QStringLiteral("(\\d+) mail\\(s\\) found$"))
-            .match(controls.status->text());
+        QRegularExpression(QStringLiteral("(\\d+) mail\\(s\\) found$")).match(firstSummary);
     std::printf(
         "scan_ms=%.1f run_cpu_ms=%.1f cpu_ms=%.1f gap_ms=%.1f gap_end_ms=%.1f end_gap_ms=%.1f "
         "end_gap_cpu_ms=%.1f "
         "peak_rss_kib=%ld start_rss_kib=%ld addresses=%s results_chars=%lld copy_gap_ms=%.1f "
         "copy_ready_ms=%.1f paste_ms=%s paste_gap_ms=%s paste_gap_cpu_ms=%s pasted=%s "
         "at_once_paste_ms=%s at_once_paste_gap_ms=%s at_once_paste_gap_cpu_ms=%s "
-        "at_once_pasted=%s copy_rss_kib=%ld index_kib=%zu\n",
+        "at_once_pasted=%s copy_rss_kib=%ld end_key_gap_ms=%.1f end_key_ms=%.1f "
+        "all_rss_kib=%ld peak_ratio=%.2f restart_gap_ms=%.1f restart_rss_kib=%ld "
+        "restart_pasted=%s index_kib=%zu\n",
         milliseconds(finished - started), runCpu, cpu, milliseconds(longest),
         milliseconds(longestEnded), milliseconds(endGap), milliseconds(endGapCpu), peakRss,
         startRss, found.hasMatch() ? qPrintable(found.captured(1)) : "-",
-        static_cast<long long>(controls.results->textLength()), milliseconds(copyGap), copyReadyMs,
+        static_cast<long long>(shownChars), milliseconds(copyGap), copyReadyMs,
         orDash(paste.ms).c_str(), orDash(paste.gapMs).c_str(), orDash(paste.gapCpuMs).c_str(),
         paste.outcome, orDash(atOnce.ms).c_str(), orDash(atOnce.gapMs).c_str(),
-        orDash(atOnce.gapCpuMs).c_str(), atOnce.outcome, copyRss,
-        window.scanner().foundMails().indexBytes() / 1024);
+        orDash(atOnce.gapCpuMs).c_str(), atOnce.outcome, copyRss, milliseconds(endKeyGap), endKeyMs,
+        allRss, noResults ? 0.0 : static_cast<double>(allRss) * 1024 / resultsBytes,
+        milliseconds(restartGap), restartRss, afterRestart.outcome, indexBytes / 1024);
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }
     // A file without addresses answers the copy with its one "No results" box, as it must.
-    const bool onlyNoResultsBox = results.empty() && desktop.messages().size() == 1 &&
+    const bool onlyNoResultsBox = noResults && desktop.messages().size() == 1 &&
                                   desktop.messages().front().startsWith(u"No results");
     return (desktop.messages().isEmpty() || onlyNoResultsBox) && found.hasMatch() ? 0 : 1;
 }

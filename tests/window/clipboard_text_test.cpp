@@ -1,5 +1,5 @@
-// The text the window puts on the clipboard: UTF-8 bytes for every reader, a large text copied
-// while the event loop turns and never read after the results box has let go of it.
+// The text the window puts on the clipboard: UTF-8 bytes for every reader, shared with the
+// results box's text and copied only when the box lets go of it while something holds them.
 #include "window/clipboard_text.h"
 
 #include <QClipboard>
@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -33,7 +34,7 @@ std::string addressesOfSize(qsizetype bytes) {
     return text;
 }
 
-constexpr qsizetype kLarge = ClipboardText::kCopyAtOnceBytes * 3;
+constexpr qsizetype kLarge = qsizetype{3} << 20;
 
 QByteArray bytesOf(const std::string& text) {
     return QByteArray::fromStdString(text);
@@ -47,17 +48,14 @@ class ClipboardTextTest : public QObject {
 private slots:
     void servesExactBytesAsPlainText();
     void replacesEveryFormatOnSystemClipboard();
-    void largeTextIsCopiedAcrossTurns();
-    void readerBeforeCopyIsWholeGetsWholeText();
-    void slicesBeforeCopyIsWholeHoldTheirBytes();
-    void boxLettingGoCompletesCopy();
-    void nextRunAfterLargeCopyLeavesClipboardWhole();
+    void sharesTheBoxsBytesUntilTheBoxLetsGo();
+    void bytesNobodyHoldsAreNeverCopied();
+    void nextRunLeavesClipboardWhole();
 };
 
 void ClipboardTextTest::servesExactBytesAsPlainText() {
     const std::string text = "a@b.example,  c@d.example ";
-    const ClipboardText data(bytesOf(text));
-    QVERIFY(data.isCopied());
+    const ClipboardText data(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
     QCOMPARE(data.formats(), (QStringList{QStringLiteral("text/plain"),
                                           QStringLiteral("text/plain;charset=utf-8")}));
     QVERIFY(data.hasText());
@@ -77,50 +75,19 @@ void ClipboardTextTest::replacesEveryFormatOnSystemClipboard() {
 
     const std::string text = addressesOfSize(1000);
     QtDesktopServices desktop;
-    desktop.setClipboardData(std::make_unique<ClipboardText>(bytesOf(text)));
+    desktop.setClipboardData(std::make_unique<ClipboardText>(
+        QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
     const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     QVERIFY(held && !held->hasHtml() && !held->hasImage());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(text));
+    QGuiApplication::clipboard()->clear();  // before the text it shares goes
 }
 
-void ClipboardTextTest::largeTextIsCopiedAcrossTurns() {
-    std::string text = addressesOfSize(kLarge);
-    const QByteArray expected = bytesOf(text);
-    const ClipboardText data(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    QVERIFY(!data.isCopied());
-    QVERIFY(QTest::qWaitFor([&] { return data.isCopied(); }));
-    text.assign(text.size(), 'x');  // no longer read
-    QCOMPARE(data.data(QStringLiteral("text/plain")), expected);
-}
-
-void ClipboardTextTest::readerBeforeCopyIsWholeGetsWholeText() {
-    const std::string text = addressesOfSize(kLarge);
-    const ClipboardText data(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    QVERIFY(!data.isCopied());
-    QCOMPARE(data.data(QStringLiteral("text/plain;charset=utf-8")), bytesOf(text));
-    QVERIFY(data.isCopied());
-}
-
-// A reader served a slice at a time (another X program) gets each slice's bytes before the
-// copy is whole, and no more is copied for it than up to that slice's end.
-void ClipboardTextTest::slicesBeforeCopyIsWholeHoldTheirBytes() {
-    const std::string text = addressesOfSize(kLarge);
-    const QByteArray expected = bytesOf(text);
-    ClipboardText data(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    const qsizetype middle = expected.size() / 2;
-    QCOMPARE(data.slice(middle, 100).toByteArray(), expected.mid(middle, 100));
-    QCOMPARE(data.slice(0, 100).toByteArray(), expected.first(100));
-    QVERIFY(!data.isCopied());
-    // Clamped to the text's end, which makes the copy whole.
-    QCOMPARE(data.slice(expected.size() - 10, 100).toByteArray(), expected.last(10));
-    QVERIFY(data.isCopied());
-    QVERIFY(data.slice(expected.size(), 100).isEmpty());
-    QCOMPARE(data.copiedText(), expected);
-}
-
-// The box's text may be cleared as soon as the box has let go of it; a copy still under way
-// must be whole by then.
-void ClipboardTextTest::boxLettingGoCompletesCopy() {
+// The whole text and a part of it on the clipboard hold no bytes of their own while the box
+// shows the text, nor when it grows (the results after one more file); once the box lets go,
+// each has its own copy, made after the box's document has gone, and the results' memory may
+// be given back.
+void ClipboardTextTest::sharesTheBoxsBytesUntilTheBoxLetsGo() {
     GrowingText results;
     results.append(addressesOfSize(kLarge));
     const QByteArray expected = QByteArray::fromStdString(std::string(results.view()));
@@ -128,17 +95,55 @@ void ClipboardTextTest::boxLettingGoCompletesCopy() {
     box.setResults(results.view());
     const std::unique_ptr<QMimeData> whole = box.clipboardText();
     const std::unique_ptr<QMimeData> part = box.clipboardText(10, expected.size() - 10);
-    QVERIFY(!qobject_cast<ClipboardText*>(whole.get())->isCopied());
+    const auto bytesOfData = [](const std::unique_ptr<QMimeData>& data) {
+        return qobject_cast<ClipboardText*>(data.get())->bytes();
+    };
+    QCOMPARE(bytesOfData(whole)->view().data(), results.data());
+    QCOMPARE(bytesOfData(part)->view().data(), results.data() + 10);
+    QCOMPARE(whole->data(QStringLiteral("text/plain")).constData(), results.data());
 
+    results.append(",late@grown.example");
+    box.setResults(results.view());
+    QVERIFY(!bytesOfData(whole)->isOwnCopy());
+
+    // The copies are made once the document has gone, never beside it.
+    bool documentWentFirst = false;
+    connect(&box, &ResultsBox::releasingText, this,
+            [&] { documentWentFirst = box.document()->isEmpty(); });
     box.setResults({});
     results.clear();  // its memory is given back: reading it now would fault
+    QVERIFY(documentWentFirst);
+    QVERIFY(bytesOfData(whole)->isOwnCopy() && bytesOfData(part)->isOwnCopy());
     QCOMPARE(whole->data(QStringLiteral("text/plain")), expected);
     QCOMPARE(part->data(QStringLiteral("text/plain")), expected.mid(10, expected.size() - 20));
 }
 
-// The real order of events: a large copy, then at once the next run, which empties the results
-// before the copy has finished; the clipboard keeps the first run's results.
-void ClipboardTextTest::nextRunAfterLargeCopyLeavesClipboardWhole() {
+// A copy replaced on the clipboard takes nothing with it when the box lets go; bytes a paste
+// under way still holds are copied, and outlive the data.
+void ClipboardTextTest::bytesNobodyHoldsAreNeverCopied() {
+    std::string text = addressesOfSize(kLarge);
+    const QByteArray expected = bytesOf(text);
+    ResultsBox box;
+    box.setResults(text);
+    auto dropped = box.clipboardText();
+    QPointer<ClipboardBytes> droppedBytes =
+        qobject_cast<ClipboardText*>(dropped.get())->bytes().get();
+    auto pasted = box.clipboardText();
+    const std::shared_ptr<ClipboardBytes> pasting =
+        qobject_cast<ClipboardText*>(pasted.get())->bytes();
+    dropped.reset();
+    pasted.reset();
+    QVERIFY(droppedBytes.isNull());
+
+    box.setResults({});
+    text.assign(text.size(), 'x');  // no longer read
+    QVERIFY(pasting->isOwnCopy());
+    QCOMPARE(pasting->view().toByteArray(), expected);
+}
+
+// The real order of events: a large copy, then at once the next run, which empties the
+// results; the clipboard keeps the first run's results.
+void ClipboardTextTest::nextRunLeavesClipboardWhole() {
     struct HoldingDesktop : RecordingDesktop {
         void setClipboardData(std::unique_ptr<QMimeData> data) override { held = std::move(data); }
         std::unique_ptr<QMimeData> held;
@@ -159,7 +164,6 @@ void ClipboardTextTest::nextRunAfterLargeCopyLeavesClipboardWhole() {
     scan->click();
     window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
     QVERIFY(desktop.held);
-    QVERIFY(!qobject_cast<ClipboardText*>(desktop.held.get())->isCopied());
 
     scan->click();  // the next run, over the same file
     QCOMPARE(desktop.held->data(QStringLiteral("text/plain")), bytesOf(text));

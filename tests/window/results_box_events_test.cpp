@@ -22,6 +22,7 @@ struct Told {
     int selectionStart = -1;
     int selectionEnd = -1;
     QString text;  // text that went in; for a removal, as many blanks as went out
+    const QChar* removedAt = nullptr;  // where a removal's blanks lie
 };
 
 std::vector<Told> told;
@@ -41,6 +42,7 @@ void record(QAccessibleEvent* event) {
             const auto* remove = static_cast<QAccessibleTextRemoveEvent*>(event);
             t.position = remove->changePosition();
             t.text = remove->textRemoved();
+            t.removedAt = remove->textRemoved().constData();
             break;
         }
         case QAccessible::TextSelectionChanged: {
@@ -141,6 +143,8 @@ void ResultsBoxEventsTest::textEventsSpeakExactOffsets() {
     QCOMPARE(told[3].type, QAccessible::TextRemoved);
     QCOMPARE(told[3].position, 0);
     QCOMPARE(told[3].text.size(), text_.size());
+    // In the blanks Qt made, not in as many more of the box's own.
+    QCOMPARE(told[3].removedAt, removal.textRemoved().constData());
     for (const Told& t : told) QCOMPARE(t.object, box_);
 }
 

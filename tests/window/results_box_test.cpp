@@ -11,8 +11,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "scan/index/growing_text.h"
+#include "window/results_box/results_box_accessible.h"
 
 using namespace quarnel;
 
@@ -106,7 +108,8 @@ void ResultsBoxTest::everyReaderGetsExactText() {
     QVERIFY(face && face->textInterface());
     QCOMPARE(face->role(), QAccessible::EditableText);
     QVERIFY(face->state().readOnly && face->state().multiLine);
-    QCOMPARE(face->text(QAccessible::Value), text);
+    QCOMPARE(face->text(QAccessible::Value),
+             text.first(std::min(text.size(), kAccessibleValueChars)));
     QAccessibleTextInterface* textFace = face->textInterface();
     QCOMPARE(textFace->characterCount(), text.size());
     QCOMPARE(textFace->text(0, static_cast<int>(text.size())), text);
@@ -196,7 +199,12 @@ void ResultsBoxTest::fillsAcrossTurnsFromTopWithTextReadableAtOnce() {
     shown.box.setResults(text);
     QVERIFY(!shown.box.isFilled());
     QCOMPARE(shown.box.text(), qs(text));  // readers need not wait for the document
-    QCOMPARE(QAccessible::queryAccessibleInterface(&shown.box)->text(QAccessible::Value), qs(text));
+    // Tools read the whole text through the text interface; the value, read whole, is its
+    // start only.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&shown.box);
+    QVERIFY(static_cast<qsizetype>(text.size()) > kAccessibleValueChars);
+    QCOMPARE(face->text(QAccessible::Value), qs(text).first(kAccessibleValueChars));
+    QCOMPARE(face->textInterface()->text(0, static_cast<int>(text.size())), qs(text));
     shown.box.setFocus();
     QTest::keySequence(&shown.box, QKeySequence::SelectAll);
     QCOMPARE(shown.copySelection(), qs(text));

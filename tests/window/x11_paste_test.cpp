@@ -29,9 +29,8 @@ QByteArray addressesOfSize(qsizetype bytes) {
     return QByteArray::fromStdString(text);
 }
 
-// Larger than a slice and than a text copied at once, so that its copy is still being made
-// when a reader comes at once.
-constexpr qsizetype kLarge = 8 * ClipboardText::kCopyAtOnceBytes;
+// Many slices of a transfer.
+constexpr qsizetype kLarge = qsizetype{8} << 20;
 
 QByteArray sha1(QByteArrayView bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
@@ -50,7 +49,7 @@ private slots:
 
 private:
     std::unique_ptr<QtDesktopServices> desktop_;
-    QByteArray text_;  // what the clipboard's text views until its copy is whole
+    QByteArray text_;  // what the clipboard's text shares until its keeper lets go
 };
 
 void X11PasteTest::initTestCase() {
@@ -62,40 +61,61 @@ void X11PasteTest::initTestCase() {
 
 void X11PasteTest::readerGetsWholeText_data() {
     QTest::addColumn<qsizetype>("size");
-    QTest::addColumn<bool>("afterCopy");  // the reader comes once the copy is whole
+    // When the text's keeper lets go of it, so that the clipboard keeps its own copy and the
+    // text is overwritten: 0 never, 1 before the readers come, 2 while they read.
+    QTest::addColumn<int>("letGo");
     QTest::addColumn<QString>("target");  // empty: xclip's own choice, UTF8_STRING
     QTest::addColumn<int>("readers");     // reading at the same time
+    // The selection the text is on: the clipboard, or the one the box's selection goes to,
+    // pasted with the middle button.
+    QTest::addColumn<bool>("primary");
 
-    QTest::newRow("large, at once") << kLarge << false << QString() << 1;
-    QTest::newRow("large, after the copy") << kLarge << true << QString() << 1;
-    QTest::newRow("large, two readers at once") << kLarge << false << QString() << 2;
+    QTest::newRow("large") << kLarge << 0 << QString() << 1 << false;
+    QTest::newRow("large, let go before") << kLarge << 1 << QString() << 1 << false;
+    QTest::newRow("large, let go while two read") << kLarge << 2 << QString() << 2 << false;
     QTest::newRow("large, text/plain;charset=utf-8")
-        << kLarge << false << QStringLiteral("text/plain;charset=utf-8") << 1;
+        << kLarge << 0 << QStringLiteral("text/plain;charset=utf-8") << 1 << false;
     // Latin-1, which Qt makes and sends itself.
-    QTest::newRow("large, STRING") << kLarge << false << QStringLiteral("STRING") << 1;
-    QTest::newRow("small") << qsizetype{4096} << false << QString() << 1;
+    QTest::newRow("large, STRING") << kLarge << 0 << QStringLiteral("STRING") << 1 << false;
+    QTest::newRow("small") << qsizetype{4096} << 0 << QString() << 1 << false;
+    QTest::newRow("small, let go before") << qsizetype{4096} << 1 << QString() << 1 << false;
+    // Larger than the server's largest request, which Qt would send in transfers of its own.
+    QTest::newRow("larger than a request, selection, let go while read")
+        << (qsizetype{24} << 20) << 2 << QString() << 1 << true;
 }
 
 void X11PasteTest::readerGetsWholeText() {
     QFETCH(qsizetype, size);
-    QFETCH(bool, afterCopy);
+    QFETCH(int, letGo);
     QFETCH(QString, target);
     QFETCH(int, readers);
-    text_ = addressesOfSize(size);
-    const QByteArray& text = text_;
-
-    auto data = std::make_unique<ClipboardText>(QByteArrayView(text));
-    const ClipboardText* held = data.get();
-    desktop_->setClipboardData(std::move(data));
-    if (afterCopy) QTRY_VERIFY_WITH_TIMEOUT(held->isCopied(), 30'000);
+    QFETCH(bool, primary);
+    const QByteArray text = addressesOfSize(size);
+    text_ = text;
+    text_.detach();
+    auto data = std::make_unique<ClipboardText>(QByteArrayView(text_));
+    ClipboardText* held = data.get();
+    if (primary)
+        QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Selection);
+    else
+        desktop_->setClipboardData(std::move(data));
+    const auto letGoNow = [&] {
+        held->keepOwnCopy();
+        text_.fill('x');  // no longer read
+    };
+    if (letGo == 1) letGoNow();
 
     QStringList arguments{QStringLiteral("-o"), QStringLiteral("-selection"),
-                          QStringLiteral("clipboard")};
+                          primary ? QStringLiteral("primary") : QStringLiteral("clipboard")};
     if (!target.isEmpty()) arguments << QStringLiteral("-t") << target;
     std::vector<std::unique_ptr<QProcess>> pastes;
     for (int i = 0; i < readers; ++i) {
         pastes.push_back(std::make_unique<QProcess>());
         pastes.back()->start(QStringLiteral("xclip"), arguments);
+    }
+    if (letGo == 2) {
+        QTest::qWait(20);  // the readers have begun, some further than others
+        letGoNow();
     }
     // The window serves the readers only while its event loop turns.
     for (const auto& paste : pastes) {
@@ -109,6 +129,7 @@ void X11PasteTest::readerGetsWholeText() {
 
 void X11PasteTest::cleanup() {
     QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
     text_.clear();
 }
 

@@ -45,12 +45,14 @@ void ResultsBox::setResults(std::string_view text) {
     const bool grown =
         !text_.isEmpty() && next.data() == text_.data() && next.size() >= text_.size();
     if (!grown) {
-        emit releasingText();
         text_ = {};
         clear();  // while the blocks still describe what goes, for assistive tools
         fed_ = 0;
         openBlock_ = 0;
         blocks_.clear();
+        // Once the document, twice the text's size, has gone: a clipboard that keeps its own
+        // copy then never holds it beside the document. The text is still in place.
+        emit releasingText();
     }
     text_ = next;
     // One batch at once: results of ordinary size show without waiting for the loop.
@@ -78,8 +80,9 @@ std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype t
     from = std::clamp<qsizetype>(from, 0, text_.size());
     to = std::clamp<qsizetype>(to, from, text_.size());
     auto data = std::make_unique<ClipboardText>(text_.sliced(from, to - from));
-    if (!data->isCopied())
-        connect(this, &ResultsBox::releasingText, data.get(), &ClipboardText::completeCopy);
+    // Tied to the bytes, not to the data: a paste under way may hold them after the clipboard
+    // has dropped the data, and bytes nobody holds any more are never copied.
+    connect(this, &ResultsBox::releasingText, data->bytes().get(), &ClipboardBytes::keepOwnCopy);
     return data;
 }
 

@@ -42,8 +42,8 @@ public:
     // Nothing but spaces, or nothing at all.
     bool isBlank() const;
 
-    // The characters from `from` up to `to` for the clipboard; the data copies them as the
-    // event loop turns, and completes its copy before the box lets go of its text.
+    // The characters from `from` up to `to` for the clipboard; the data shares the text's
+    // bytes and copies them only when the box lets go of its text while something holds them.
     std::unique_ptr<QMimeData> clipboardText(qsizetype from, qsizetype to) const;
     std::unique_ptr<QMimeData> clipboardText() const { return clipboardText(0, textLength()); }
 
@@ -59,7 +59,8 @@ public:
 signals:
     // The document holds the whole text.
     void filled();
-    // The box is about to let go of its text: whatever still reads it must stop now.
+    // The box is letting go of its text, and has emptied its document: whatever still reads
+    // the text must stop now, while it is still in place.
     void releasingText();
 
 protected:

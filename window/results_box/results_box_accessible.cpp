@@ -55,7 +55,7 @@ public:
     }
 
     QString text(QAccessible::Text type) const override {
-        if (type == QAccessible::Value) return box()->text();
+        if (type == QAccessible::Value) return box()->text(0, kAccessibleValueChars);
         return QAccessibleWidget::text(type);
     }
 
@@ -305,7 +305,19 @@ void translateEvents(QAccessibleEvent* event) {
         case QAccessible::TextRemoved:
         case QAccessible::TextUpdated: {
             // The document is only ever emptied whole, while it still holds what it showed.
-            QAccessibleTextRemoveEvent exact(box, 0, QString(box->shownLength(), u' '));
+            // Qt tells the removal in as many blanks as the document held, breaks included:
+            // the exact removal is told in the first of those, shared and not copied, for a
+            // results text of a gigabyte would make two more gigabytes of blanks. They last as
+            // long as Qt's event, which outlives the handlers' calls.
+            const QString& blanks =
+                event->type() == QAccessible::TextRemoved
+                    ? static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved()
+                    : static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved();
+            const qsizetype removed = box->shownLength();
+            QAccessibleTextRemoveEvent exact(box, 0,
+                                             blanks.size() >= removed
+                                                 ? QString::fromRawData(blanks.constData(), removed)
+                                                 : QString(removed, u' '));
             return forward(&exact);
         }
         default:

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace quarnel {
+
+// The box's accessible value, which tools read whole (a screen reader announcing the focused
+// box; on Windows the Value pattern), is the start of its text, up to this many characters:
+// a results text of a gigabyte would make a value of two. The text interface reads all of it,
+// a stretch at a time.
+inline constexpr qsizetype kAccessibleValueChars = qsizetype{64} << 10;
 
 // Makes assistive tools read a ResultsBox as its exact text, not as the blocks it shows: its
 // accessible interface, and the text events its document sends, speak in offsets of
