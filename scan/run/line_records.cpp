@@ -117,7 +117,7 @@ const char* RecordWriter::write(const LineRecord& record) {
 }
 
 // The steps held back, written as they are.
-void RecordWriter::release() {
+void RecordWriter::writeHeld() {
     const Held held = held_;
     held_ = Held::None;
     switch (held) {
@@ -148,6 +148,7 @@ void RecordWriter::flush() {
 void RecordWriter::handOver() {
     if (slab_ == nullptr || slab_->size == 0) return;
     slab_ = nullptr;
+    ++handedOver_;
     queue_.publish();
 }
 
@@ -179,6 +180,7 @@ LineRecord RecordReader::next() {
             throw std::logic_error("the records ended before the end of their file");
         }
         end_ = slab_->size;
+        ++taken_;
     }
     return nextInSlab();
 }

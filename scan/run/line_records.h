@@ -96,12 +96,17 @@ public:
     static constexpr std::uint32_t kNoAnswerer = 0xFFFFFFFFu;
     // Hands over the slab being filled, if it holds anything.
     void flush();
+    // Slabs handed over so far.
+    std::size_t slabsHandedOver() const { return handedOver_; }
 
 private:
     enum class Held : std::uint8_t { None, Top, TopLine, StopTest, StopTestYields };
 
     // Writes the steps held back.
-    void release();
+    void release() {
+        if (held_ != Held::None) writeHeld();
+    }
+    void writeHeld();
     // Hands over the slab being filled, as it is.
     void handOver();
     // Room for size more bytes in the slab being filled.
@@ -113,6 +118,7 @@ private:
     RecordQueue::Slab* slab_ = nullptr;
     Held held_ = Held::None;
     std::uint64_t heldYields_ = 0;  // the value of a Yields held back
+    std::size_t handedOver_ = 0;
 };
 
 // The consumer's side: the records in the order written.
@@ -128,6 +134,8 @@ public:
 
     // The next record; raises the producer's failure where it stands among the records.
     LineRecord next();
+    // Slabs taken so far.
+    std::size_t slabsTaken() const { return taken_; }
 
 private:
     LineRecord nextInSlab();
@@ -138,6 +146,7 @@ private:
     std::size_t at_ = 0;
     std::size_t end_ = 0;    // the slab's size, fixed once it is handed over
     std::size_t asked_ = 0;  // the slab's asks met so far
+    std::size_t taken_ = 0;
 };
 
 }  // namespace quarnel

@@ -151,7 +151,7 @@ void ReadAhead::read() {
 void ReadAhead::makeHere() {
     if (!here_) return;
     try {
-        while (!queue_.handedOver()) {
+        while (writer_.slabsHandedOver() == records_.slabsTaken()) {
             if (!maker_->step()) {
                 writer_.flush();
                 here_ = false;

@@ -116,11 +116,6 @@ void RecordQueue::release() {
     if (halfFree) emptied_.notify_one();
 }
 
-bool RecordQueue::handedOver() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return released_ < published_;
-}
-
 std::exception_ptr RecordQueue::failure() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return answeringFailure_ ? answeringFailure_ : failure_;

@@ -87,8 +87,6 @@ public:
     void release();
     // Consumer: the failure handed over, once every slab before it has been taken.
     std::exception_ptr failure() const;
-    // True while a slab handed over by the producer waits for the consumer.
-    bool handedOver() const;
     // Slabs every answerer is done with, ever. Under the lock.
     std::size_t answeredByAll() const;
 
