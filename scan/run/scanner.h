@@ -46,9 +46,8 @@ private:
     // run has emptied it, nor once a file was read without them.
     bool shardsHold(const RunShards& run) const { return run.answerers && run.clears == clears_; }
 
-    // The three steps below keep the names the program's own description gives them, which
-    // the failure box still shows ("togbn called by error"), beside the descriptive names of
-    // the steps they call.
+    // The three steps below keep their short names, one of which the failure box shows
+    // ("togbn called by error"), beside the descriptive names of the steps they call.
     // Flips the state word between "stop" and "start", and the caption with it.
     void toggleBn();
     // One run over the scan list, each address followed by sepVal; every failure ends here.
