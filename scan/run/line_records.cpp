@@ -134,8 +134,7 @@ void RecordWriter::writeHeld() {
             write({.kind = RecordKind::StopTest});
             return;
         case Held::StopTestYields:
-            write({.kind = RecordKind::StopTest});
-            write({.kind = RecordKind::Yields, .value = heldYields_});
+            write({.kind = RecordKind::Pass, .value = heldYields_});
             return;
     }
 }

@@ -29,6 +29,7 @@ enum class RecordKind : std::uint8_t {
     LineStart,          // Top, Line, then the Offer of value bytes
     Candidate,          // StopTest, value Yields, then the Address text
     RejectedCandidate,  // StopTest, value Yields, then Rejected
+    Pass,               // StopTest, then value Yields: a pass that met no candidate
 };
 
 // What a record of each kind holds after its kind byte, in this order: a value, a span, a text
@@ -55,10 +56,10 @@ inline constexpr RecordFields kRecordFields[] = {
     /* LineStart */         {.value = true},
     /* Candidate */         {.value = true, .text = true},
     /* RejectedCandidate */ {.value = true},
+    /* Pass */              {.value = true},
 };
 // clang-format on
-static_assert(std::size(kRecordFields) ==
-              static_cast<std::size_t>(RecordKind::RejectedCandidate) + 1);
+static_assert(std::size(kRecordFields) == static_cast<std::size_t>(RecordKind::Pass) + 1);
 
 constexpr RecordFields fieldsOf(RecordKind kind) {
     return kRecordFields[static_cast<std::size_t>(kind)];

@@ -212,6 +212,10 @@ bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::strin
             case RecordKind::Yields:
                 hooks.pumpEvents(record.value);
                 break;
+            case RecordKind::Pass:
+                if (hooks.chkStop()) return true;
+                hooks.pumpEvents(record.value);
+                break;
             case RecordKind::Candidate:
             case RecordKind::RejectedCandidate:
                 if (hooks.chkStop()) return true;
