@@ -65,10 +65,95 @@ std::uint64_t suffixKey(std::uint32_t trie, std::size_t depth, std::uint64_t has
 // Nodes looked up together on a path.
 constexpr std::size_t kLookAhead = 16;
 
-// Whether the local part before the "@" at text[at] ends in suffix.
+// Whether the local part before the "@" at text[at] ends in suffix. A shorter local part fails
+// on the character before it, which is no address character: so a leaf, which names the one
+// local part below it, is checked here for the rest of a piece.
 bool endsIn(std::string_view text, std::uint32_t at, std::string_view suffix) {
     return at >= suffix.size() && text.compare(at - suffix.size(), suffix.size(), suffix) == 0;
 }
+
+// Both tries of local parts read backwards (the hashed suffix tries and the tries of edges of
+// long local parts) grow by parting a leaf; a Path is how one of them makes nodes below it:
+// - kDeepest: the depth of its deepest nodes;
+// - makeInner(leaf): the leaf becomes an inner node, and the path stands there;
+// - addInner(c, at): adds the inner node below by the character c, on the path of the local
+//   part of the "@" at text[at], and stands there;
+// - addLeaf(c, at): adds the leaf below by c of the local part of the "@" at text[at].
+
+// The new local part whose "@" is at text[at] meets the leaf of another, its owner, at depth
+// characters from the "@" on its path: the one is a suffix of the other, or they part further
+// down, where each gets a leaf of its own below a chain of inner nodes.
+template <class Path>
+void splitLeaf(std::string_view text, CellTable::Cell& leaf, std::size_t depth,
+               std::string_view local, std::uint32_t at, Path path) {
+    const std::uint32_t ownerAt = leaf.value();
+    const std::string_view owner = localOf(text, ownerAt);
+    const std::size_t shared = commonSuffix(owner, local);
+    if (shared == local.size()) return;  // a suffix of the owner's: nothing new
+    if (shared == owner.size()) {        // the owner's is a suffix of this one
+        leaf.setValue(at);
+        return;
+    }
+    // The leaf is changed before the inserts, which may move it.
+    path.makeInner(leaf);
+    const std::size_t innerEnd = std::min(shared, Path::kDeepest);
+    for (std::size_t d = depth; d < innerEnd; ++d) path.addInner(fromEnd(local, d), at);
+    if (shared < Path::kDeepest) {  // else a path of kDeepest inner nodes holds every piece
+        path.addLeaf(fromEnd(owner, shared), ownerAt);
+        path.addLeaf(fromEnd(local, shared), at);
+    }
+}
+
+// The nodes of a suffix trie, by depth and hash. An inner node keeps the address it was made
+// for, which ends in its suffix.
+class HashedPath {
+public:
+    static constexpr std::size_t kDeepest = AddressTries::kHashedDepth;
+
+    HashedPath(CellTable& nodes, std::uint32_t trie, std::size_t depth, std::uint64_t hash)
+        : nodes_(nodes), trie_(trie), depth_(depth), hash_(hash) {}
+
+    void makeInner(CellTable::Cell& leaf) const { leaf.setTag(kInner); }
+    void addInner(char c, std::uint32_t at) {
+        hash_ = hashing::step(hash_, c);
+        ++depth_;
+        nodes_.insert(suffixKey(trie_, depth_, hash_), at, kInner);
+    }
+    void addLeaf(char c, std::uint32_t at) const {
+        nodes_.insert(suffixKey(trie_, depth_ + 1, hashing::step(hash_, c)), at, kLeaf);
+    }
+
+private:
+    CellTable& nodes_;
+    std::uint32_t trie_;
+    std::size_t depth_;   // of the node it stands at
+    std::uint64_t hash_;  // of that node's suffix
+};
+
+// The nodes of a trie of edges, numbered as they are made.
+class EdgePath {
+public:
+    static constexpr std::size_t kDeepest = SIZE_MAX;
+
+    EdgePath(CellTable& edges, std::uint32_t& madeNodes) : edges_(edges), madeNodes_(madeNodes) {}
+
+    void makeInner(CellTable::Cell& leaf) {
+        node_ = madeNodes_++;
+        leaf.setValue(node_);
+        leaf.setTag(kInner);
+    }
+    void addInner(char c, std::uint32_t) {
+        const std::uint32_t next = madeNodes_++;
+        edges_.insert(localKey(node_, c), next, kInner);
+        node_ = next;
+    }
+    void addLeaf(char c, std::uint32_t at) const { edges_.insert(localKey(node_, c), at, kLeaf); }
+
+private:
+    CellTable& edges_;
+    std::uint32_t& madeNodes_;  // every trie's, so that numbers never repeat
+    std::uint32_t node_ = 0;    // the node it stands at
+};
 
 }  // namespace
 
@@ -275,26 +360,8 @@ void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
         }
         return;  // a path of kHashedDepth inner nodes holds every piece it can be asked
     }
-    const std::uint32_t ownerAt = cell->value();
-    const std::string_view owner = localOf(text, ownerAt);
-    const std::size_t shared = commonSuffix(owner, local);
-    if (shared == local.size()) return;  // a suffix of the owner's: nothing new
-    if (shared == owner.size()) {        // the owner's is a suffix of this one
-        cell->setValue(at);
-        return;
-    }
-    // The two part further down: inner nodes to there, then a leaf for each. The cell is
-    // changed before the inserts, which may move it.
-    cell->setTag(kInner);
-    for (std::size_t d = depth + 1; d <= std::min(shared, kHashedDepth); ++d) {
-        suffixes_.insert(suffixKey(trie, d, hashes.hash[d]), at, kInner);
-    }
-    if (shared < kHashedDepth) {
-        const std::size_t d = shared + 1;
-        const std::uint64_t ownerHash = hashing::step(hashes.hash[shared], fromEnd(owner, shared));
-        suffixes_.insert(suffixKey(trie, d, ownerHash), ownerAt, kLeaf);
-        suffixes_.insert(suffixKey(trie, d, hashes.hash[d]), at, kLeaf);
-    }
+    splitLeaf(text, *cell, depth, local, at,
+              HashedPath(suffixes_, trie, depth, hashes.hash[depth]));
 }
 
 // Whether left is a suffix of one of the local parts in the trie of edges at root.
@@ -304,12 +371,7 @@ bool AddressTries::inLongLocals(std::string_view text, std::uint32_t root,
     for (std::size_t depth = 0; depth < left.size(); ++depth) {
         const CellTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
         if (cell == nullptr) return false;
-        if (cell->tag() == kLeaf) {
-            // The one local part this far down: the rest is read in the text. A shorter one
-            // fails on the character before it, which is not an address character.
-            const std::size_t at = cell->value();
-            return at >= left.size() && text.compare(at - left.size(), left.size(), left) == 0;
-        }
+        if (cell->tag() == kLeaf) return endsIn(text, cell->value(), left);
         node = cell->value();
     }
     return true;
@@ -412,8 +474,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
         // The leaf's domain and this one share a path: it becomes a chain of nodes down to
         // where they part, which the walk then goes on along.
         const std::uint32_t other = cell->value();
-        const std::string_view otherName =
-            text.substr(domains_[other].at + 1, domains_[other].size);
+        const std::string_view otherName = nameOf(text, other);
         const std::size_t shared = commonPrefix(otherName, name);
         const std::uint32_t first = newDomainNode(other);
         cell->setValue(first);
@@ -455,25 +516,8 @@ void AddressTries::addLongLocal(std::string_view text, std::uint32_t root, std::
             node = cell->value();
             continue;
         }
-        const std::uint32_t ownerAt = cell->value();
-        const std::string_view owner = localOf(text, ownerAt);
-        const std::size_t shared = commonSuffix(owner, local);
-        if (shared == local.size()) return;  // a suffix of the owner's: nothing new
-        if (shared == owner.size()) {        // the owner's is a suffix of this one
-            cell->setValue(at);
-            return;
-        }
-        // The two part further down: a chain of nodes to there, then a leaf for each.
-        std::uint32_t chain = longLocalNodes_++;
-        cell->setValue(chain);
-        cell->setTag(kInner);
-        for (std::size_t d = depth + 1; d < shared; ++d) {
-            const std::uint32_t next = longLocalNodes_++;
-            edges_.insert(localKey(chain, fromEnd(local, d)), next, kInner);
-            chain = next;
-        }
-        edges_.insert(localKey(chain, fromEnd(owner, shared)), ownerAt, kLeaf);
-        edges_.insert(localKey(chain, fromEnd(local, shared)), at, kLeaf);
+        // The edge's child is the node of depth + 1 characters.
+        splitLeaf(text, *cell, depth + 1, local, at, EdgePath(edges_, longLocalNodes_));
         return;
     }
     // Every suffix of it is shared by two or more already.
