@@ -1,12 +1,9 @@
 #include "window/clipboard_text.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include "scan/index/address_space.h"
 
 namespace quarnel {
 namespace {
@@ -17,22 +14,6 @@ const QString kTextPlainUtf8 = QStringLiteral("text/plain;charset=utf-8");
 // One step of a slice, and how long a turn of the event loop may spend copying.
 constexpr qsizetype kStepBytes = qsizetype{1} << 20;
 constexpr qint64 kSliceMs = 8;
-
-// Fresh memory costs a page fault per page when first written, and on some machines (virtual
-// ones above all) that is most of the copy's time: asking for large pages cuts the faults of
-// a hundred megabytes from hundreds of milliseconds to tens. Only a hint.
-void preferLargePages(QByteArray& buffer) {
-#ifdef __linux__
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last =
-        (begin + static_cast<std::uintptr_t>(buffer.size())) & ~(kLargePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(buffer);
-#endif
-}
 
 }  // namespace
 
@@ -46,7 +27,7 @@ ClipboardText::ClipboardText(QByteArrayView utf8Text)
         completeCopy();
         return;
     }
-    preferLargePages(copy_);
+    address_space::preferLargePages(copy_.data(), static_cast<std::size_t>(copy_.size()));
     slicer_.start();
 }
 
