@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "scan/index/cell_table.h"
+#include "scan/index/indexed_text_limit.h"
 
 namespace quarnel {
 
@@ -64,7 +65,7 @@ public:
     void clear();
 
     // Adds the address whose "@" is at text[at]: the run of address characters around it,
-    // with no other "@". Offsets must fit in 32 bits.
+    // with no other "@". The text is at most kMaxIndexedText long.
     void add(std::string_view text, std::size_t at);
 
     // Whether some added address holds left "@" right. Neither side may be empty, hold "@"
@@ -87,6 +88,7 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static_assert(kMaxIndexedText - 1 < kNone, "every offset of an indexed text is 32 bits");
     // Domain and domain trie node numbers stay below this.
     static constexpr std::uint32_t kDomainLimit = 0x40000000u;
     // The domain trie's child lists name each child by the character of its edge, which

@@ -13,7 +13,6 @@ constexpr std::size_t kCachedPieceLimit = 256;
 // The text taken into the index of pieces without "@" per call at most, once begun: a few
 // milliseconds of work.
 constexpr std::size_t kPieceStep = std::size_t{1} << 20;
-constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
 }  // namespace
 
@@ -67,7 +66,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
 }
 
 void ResultsText::checkRange(std::size_t begin, std::size_t end) {
-    if (end > kMaxIndexedText) indexUsable_ = false;
+    if (end > maxIndexedText_) indexUsable_ = false;
     std::size_t pos = begin;
     while (indexUsable_ && pos < end) {
         const Run run = nextRun(text_.view(), pos, end);
