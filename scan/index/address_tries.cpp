@@ -6,17 +6,14 @@
 
 #include "scan/index/address_runs.h"
 #include "scan/index/hashing.h"
+#include "scan/index/trie_cells.h"
 
 namespace quarnel {
 namespace {
 
-constexpr std::uint32_t kInner = 0;  // tags of an edge's child
-constexpr std::uint32_t kLeaf = 1;
-
-// The key of an edge of the domain trie: the parent node and the (ASCII) character.
-std::uint64_t domainKey(std::uint32_t node, char c) {
-    return (std::uint64_t{node} << 7) | static_cast<unsigned char>(c);
-}
+using trie_cells::edgeKey;
+using trie_cells::kInner;
+using trie_cells::kLeaf;
 
 // A domain's name hashed whole, to the table's key width: names are hashed once or twice per
 // address.
@@ -112,7 +109,7 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
     // Not a domain itself: the domains that begin with it, by the domain trie.
     std::uint32_t node = 0;
     for (const char c : right) {
-        const CellTable::Cell* cell = edges_.find(domainKey(node, c));
+        const CellTable::Cell* cell = edges_.find(edgeKey(node, c));
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
             const std::uint32_t only = cell->value();
@@ -161,7 +158,7 @@ void AddressTries::makePooledTrie(std::string_view text, std::uint32_t node) {
         if (current.ending != kNone) take(current.ending);
         // Children by their edges; taking a domain may add edges, which moves cells.
         for (char c = current.firstChild; c != kNoChild;) {
-            const CellTable::Cell* edge = edges_.find(domainKey(parent, c));
+            const CellTable::Cell* edge = edges_.find(edgeKey(parent, c));
             const std::uint32_t child = edge->value();
             if (edge->tag() == kLeaf) {
                 take(child);
@@ -224,9 +221,9 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
             domains_[added].node = node;
             return added;
         }
-        CellTable::Cell* cell = edges_.find(domainKey(node, name[depth]));
+        CellTable::Cell* cell = edges_.find(edgeKey(node, name[depth]));
         if (cell == nullptr) {
-            edges_.insert(domainKey(node, name[depth]), added, kLeaf);
+            edges_.insert(edgeKey(node, name[depth]), added, kLeaf);
             domains_[added].sibling = domainNodes_[node].firstChild;
             domainNodes_[node].firstChild = name[depth];
             return added;
@@ -235,34 +232,40 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
             node = cell->value();
             continue;
         }
-        // The leaf's domain and this one share a path: it becomes a chain of nodes down to
-        // where they part, which the walk then goes on along.
-        const std::uint32_t other = cell->value();
-        const std::string_view otherName = nameOf(text, other);
-        const std::size_t shared = commonPrefix(otherName, name);
-        const std::uint32_t first = newDomainNode(other);
-        cell->setValue(first);
-        cell->setTag(kInner);
-        // The parent's child list names the edge's character, so the node takes the leaf's
-        // place there as it is.
-        domainNodes_[first].sibling = domains_[other].sibling;
-        domains_[other].sibling = kNoChild;
-        std::uint32_t chain = first;
-        for (std::size_t d = depth + 1; d < shared; ++d) {
-            const std::uint32_t next = newDomainNode(other);
-            edges_.insert(domainKey(chain, otherName[d]), next, kInner);
-            domainNodes_[chain].firstChild = otherName[d];
-            chain = next;
-        }
-        if (otherName.size() == shared) {
-            domainNodes_[chain].ending = other;
-            domains_[other].node = chain;
-        } else {
-            edges_.insert(domainKey(chain, otherName[shared]), other, kLeaf);
-            domainNodes_[chain].firstChild = otherName[shared];
-        }
-        node = first;
+        node = splitDomainLeaf(text, *cell, depth, name);
     }
+}
+
+// The leaf met at depth characters on the path of name: its domain and name share the path,
+// which becomes a chain of nodes down to where they part, and the walk of name goes on from
+// the chain's first node.
+std::uint32_t AddressTries::splitDomainLeaf(std::string_view text, CellTable::Cell& leaf,
+                                            std::size_t depth, std::string_view name) {
+    const std::uint32_t other = leaf.value();
+    const std::string_view otherName = nameOf(text, other);
+    const std::size_t shared = commonPrefix(otherName, name);
+    const std::uint32_t first = newDomainNode(other);
+    leaf.setValue(first);
+    leaf.setTag(kInner);
+    // The parent's child list names the edge's character, so the node takes the leaf's place
+    // there as it is.
+    domainNodes_[first].sibling = domains_[other].sibling;
+    domains_[other].sibling = kNoChild;
+    std::uint32_t chain = first;
+    for (std::size_t d = depth + 1; d < shared; ++d) {
+        const std::uint32_t next = newDomainNode(other);
+        edges_.insert(edgeKey(chain, otherName[d]), next, kInner);
+        domainNodes_[chain].firstChild = otherName[d];
+        chain = next;
+    }
+    if (otherName.size() == shared) {
+        domainNodes_[chain].ending = other;
+        domains_[other].node = chain;
+    } else {
+        edges_.insert(edgeKey(chain, otherName[shared]), other, kLeaf);
+        domainNodes_[chain].firstChild = otherName[shared];
+    }
+    return first;
 }
 
 }  // namespace quarnel

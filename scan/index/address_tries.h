@@ -124,6 +124,8 @@ private:
 
     std::uint32_t findDomain(std::string_view text, std::string_view name) const;
     std::uint32_t addDomain(std::string_view text, std::size_t at, std::string_view name);
+    std::uint32_t splitDomainLeaf(std::string_view text, CellTable::Cell& leaf, std::size_t depth,
+                                  std::string_view name);
     std::uint32_t newDomainNode(std::uint32_t first);
     void countIn(std::uint32_t node, std::uint32_t domain);
     void joinPool(std::uint32_t domain, std::uint32_t trie);

@@ -108,9 +108,19 @@ public:
     }
 
     // Stores a new cell. Cells stored earlier keep their places until their shard grows, so a
-    // pointer from find stays good only until the next insert. Out of line: inlined, with its
-    // growth, into the loops of the tries, it cost them more than the call.
-    void insert(std::uint64_t key, std::uint32_t value, std::uint32_t tag);
+    // pointer from find stays good only until the next insert.
+    void insert(std::uint64_t key, std::uint32_t value, std::uint32_t tag) {
+        const std::uint64_t hash = mix(key);
+        Shard& shard = shards_[hash >> kFingerprintBits];
+        if ((shard.used + 1) * 4 > shard.capacity * 3) {
+            if (shard.capacity == 0) ++grownShards_;
+            shard.grow();
+        }
+        Cell cell;
+        cell.bits_ = Cell::kFilled | ((hash & kFingerprintMask) << Cell::kFingerprintShift) | value;
+        cell.setTag(tag);
+        shard.place(cell);
+    }
 
 private:
     static constexpr int kShardBits = 10;

@@ -4,17 +4,14 @@
 
 #include "scan/index/address_runs.h"
 #include "scan/index/hashing.h"
+#include "scan/index/trie_cells.h"
 
 namespace quarnel {
 namespace {
 
-constexpr std::uint32_t kInner = 0;  // tags of a node's cell
-constexpr std::uint32_t kLeaf = 1;
-
-// The key of an edge of a trie of long local parts: the parent node and the (ASCII) character.
-std::uint64_t edgeKey(std::uint32_t node, char c) {
-    return (std::uint64_t{node} << 7) | static_cast<unsigned char>(c);
-}
+using trie_cells::edgeKey;
+using trie_cells::kInner;
+using trie_cells::kLeaf;
 
 std::size_t commonSuffix(std::string_view a, std::string_view b) {
     return static_cast<std::size_t>(
@@ -44,7 +41,7 @@ constexpr std::size_t kLookAhead = 16;
 // Whether the local part before the "@" at text[at] ends in suffix. A shorter local part fails
 // on the character before it, which is no address character: so a leaf, which names the one
 // local part below it, is checked here for the rest of a piece.
-bool endsIn(std::string_view text, std::uint32_t at, std::string_view suffix) {
+inline bool endsIn(std::string_view text, std::uint32_t at, std::string_view suffix) {
     return at >= suffix.size() && text.compare(at - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -229,39 +226,37 @@ void SuffixTries::add(std::string_view text, std::uint32_t trie, std::string_vie
     splitLeaf(text, *cell, depth, local, at, HashedPath(nodes_, trie, depth, hashes.hash[depth]));
 }
 
-// Whether left is a suffix of one of the local parts in the trie of edges at root.
-bool SuffixTries::inLongLocals(std::string_view text, std::uint32_t root,
-                               std::string_view left) const {
+// Where the path of piece, read backwards, ends in the trie of edges at root: at the edge of
+// its depth-th character, below node, that is missing (no cell) or is a leaf, or past its end.
+SuffixTries::LongStop SuffixTries::walkLong(std::uint32_t root, std::string_view piece) {
     std::uint32_t node = root;
-    for (std::size_t depth = 0; depth < left.size(); ++depth) {
-        const CellTable::Cell* cell = longEdges_.find(edgeKey(node, fromEnd(left, depth)));
-        if (cell == nullptr) return false;
-        if (cell->tag() == kLeaf) return endsIn(text, cell->value(), left);
+    for (std::size_t depth = 0; depth < piece.size(); ++depth) {
+        CellTable::Cell* cell = longEdges_.find(edgeKey(node, fromEnd(piece, depth)));
+        if (cell == nullptr || cell->tag() == kLeaf) return {depth, node, cell};
         node = cell->value();
     }
-    return true;
+    return {piece.size(), node, nullptr};
+}
+
+// Whether left is a suffix of one of the local parts in the trie of edges at root.
+bool SuffixTries::inLongLocals(std::string_view text, std::uint32_t root, std::string_view left) {
+    const LongStop stop = walkLong(root, left);
+    if (stop.depth == left.size()) return true;
+    return stop.cell != nullptr && endsIn(text, stop.cell->value(), left);
 }
 
 // Adds a local part to the trie of edges at root, read backwards, so that every suffix of it
 // has a path.
 void SuffixTries::addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
                                std::uint32_t at) {
-    std::uint32_t node = root;
-    for (std::size_t depth = 0; depth < local.size(); ++depth) {
-        CellTable::Cell* cell = longEdges_.find(edgeKey(node, fromEnd(local, depth)));
-        if (cell == nullptr) {
-            longEdges_.insert(edgeKey(node, fromEnd(local, depth)), at, kLeaf);
-            return;
-        }
-        if (cell->tag() == kInner) {
-            node = cell->value();
-            continue;
-        }
-        // The edge's child is the node of depth + 1 characters.
-        splitLeaf(text, *cell, depth + 1, local, at, EdgePath(longEdges_, longLocalNodes_));
+    const LongStop stop = walkLong(root, local);
+    if (stop.depth == local.size()) return;  // every suffix of it is shared by two or more
+    if (stop.cell == nullptr) {
+        longEdges_.insert(edgeKey(stop.node, fromEnd(local, stop.depth)), at, kLeaf);
         return;
     }
-    // Every suffix of it is shared by two or more already.
+    // The edge's child is the node of depth + 1 characters.
+    splitLeaf(text, *stop.cell, stop.depth + 1, local, at, EdgePath(longEdges_, longLocalNodes_));
 }
 
 }  // namespace quarnel

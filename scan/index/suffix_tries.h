@@ -93,7 +93,13 @@ private:
     Deepest deepestSuffix(std::string_view text, std::uint32_t trie, std::string_view local,
                           const SuffixHashes& hashes);
     void walkPath(std::string_view text, std::uint32_t trie, std::string_view local, Walk& walk);
-    bool inLongLocals(std::string_view text, std::uint32_t root, std::string_view left) const;
+    struct LongStop {
+        std::size_t depth;
+        std::uint32_t node;
+        CellTable::Cell* cell;
+    };
+    LongStop walkLong(std::uint32_t root, std::string_view piece);
+    bool inLongLocals(std::string_view text, std::uint32_t root, std::string_view left);
     void addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
                       std::uint32_t at);
 
