@@ -226,8 +226,7 @@ void SuffixTries::add(std::string_view text, std::uint32_t trie, std::string_vie
     splitLeaf(text, *cell, depth, local, at, HashedPath(nodes_, trie, depth, hashes.hash[depth]));
 }
 
-// Where the path of piece, read backwards, ends in the trie of edges at root: at the edge of
-// its depth-th character, below node, that is missing (no cell) or is a leaf, or past its end.
+// The path of piece, read backwards, in the trie of edges at root.
 SuffixTries::LongStop SuffixTries::walkLong(std::uint32_t root, std::string_view piece) {
     std::uint32_t node = root;
     for (std::size_t depth = 0; depth < piece.size(); ++depth) {

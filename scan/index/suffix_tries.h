@@ -89,15 +89,18 @@ private:
     // nodes beyond it.
     static constexpr std::uint32_t kNodeLimit = 0xF0000000u;
 
-    static void hashSuffixes(std::string_view local, SuffixHashes& out);
-    Deepest deepestSuffix(std::string_view text, std::uint32_t trie, std::string_view local,
-                          const SuffixHashes& hashes);
-    void walkPath(std::string_view text, std::uint32_t trie, std::string_view local, Walk& walk);
+    // Where a walk down a trie of edges stops: at the depth-th character, below node, whose
+    // edge is missing (no cell) or a leaf, or past the piece's end.
     struct LongStop {
         std::size_t depth;
         std::uint32_t node;
         CellTable::Cell* cell;
     };
+
+    static void hashSuffixes(std::string_view local, SuffixHashes& out);
+    Deepest deepestSuffix(std::string_view text, std::uint32_t trie, std::string_view local,
+                          const SuffixHashes& hashes);
+    void walkPath(std::string_view text, std::uint32_t trie, std::string_view local, Walk& walk);
     LongStop walkLong(std::uint32_t root, std::string_view piece);
     bool inLongLocals(std::string_view text, std::uint32_t root, std::string_view left);
     void addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
