@@ -1,14 +1,11 @@
 #include "window/clipboard_text.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include "scan/index/address_space.h"
 
 namespace quarnel {
 namespace {
@@ -20,22 +17,6 @@ const QString kTextPlainUtf8 = QStringLiteral("text/plain;charset=utf-8");
 // threads of their own, up to kCopyThreads.
 constexpr qsizetype kCopyPieceBytes = qsizetype{16} << 20;
 constexpr unsigned kCopyThreads = 8;
-
-// Fresh memory costs a page fault per page when first written, and on some machines (virtual
-// ones above all) that is most of the copy's time: asking for large pages cuts the faults of
-// a hundred megabytes from hundreds of milliseconds to tens. Only a hint.
-void preferLargePages(QByteArray& buffer) {
-#ifdef __linux__
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last =
-        (begin + static_cast<std::uintptr_t>(buffer.size())) & ~(kLargePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(buffer);
-#endif
-}
 
 // By hand, as the page faults of fresh memory, most of a large copy's time, are taken on
 // several cores at once: a hundred megabytes in tens of milliseconds instead of hundreds.
@@ -60,7 +41,7 @@ void copyInPieces(char* to, const char* from, qsizetype size) {
 void ClipboardBytes::keepOwnCopy() {
     if (isOwnCopy()) return;
     QByteArray own(view_.size(), Qt::Uninitialized);
-    preferLargePages(own);
+    address_space::preferLargePages(own.data(), static_cast<std::size_t>(own.size()));
     copyInPieces(own.data(), view_.data(), view_.size());
     own_ = std::move(own);
     view_ = own_;

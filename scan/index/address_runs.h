@@ -23,6 +23,15 @@ inline std::size_t runEnd(std::string_view text, std::size_t place) {
     return place;
 }
 
+// The two sides of the address whose "@" is at text[at].
+inline std::string_view localOf(std::string_view text, std::size_t at) {
+    const std::size_t begin = runBegin(text, at);
+    return text.substr(begin, at - begin);
+}
+inline std::string_view domainOf(std::string_view text, std::size_t at) {
+    return text.substr(at + 1, runEnd(text, at + 1) - at - 1);
+}
+
 // The first run in text[from, end), as [begin, end); empty at end.
 struct Run {
     std::size_t begin;

@@ -4,23 +4,16 @@
 #include <cstring>
 #include <vector>
 
-#include "scan/address_chars.h"
 #include "scan/index/address_runs.h"
 #include "scan/index/hashing.h"
+#include "scan/index/trie_cells.h"
 
 namespace quarnel {
 namespace {
 
-constexpr std::uint32_t kInner = 0;  // tags of an edge's child
-constexpr std::uint32_t kLeaf = 1;
-
-// Edge keys: the parent node and the (ASCII) character, in two spaces that never meet.
-std::uint64_t localKey(std::uint32_t node, char c) {
-    return (std::uint64_t{node} << 7) | static_cast<unsigned char>(c);
-}
-std::uint64_t domainKey(std::uint32_t node, char c) {
-    return (std::uint64_t{1} << 39) | (std::uint64_t{node} << 7) | static_cast<unsigned char>(c);
-}
+using trie_cells::edgeKey;
+using trie_cells::kInner;
+using trie_cells::kLeaf;
 
 // A domain's name hashed whole, to the table's key width: names are hashed once or twice per
 // address.
@@ -28,46 +21,9 @@ std::uint64_t nameKey(std::string_view name) {
     return hashing::ofBytes(name) & CellTable::kKeyMask;
 }
 
-std::string_view localOf(std::string_view text, std::size_t at) {
-    const std::size_t begin = runBegin(text, at);
-    return text.substr(begin, at - begin);
-}
-std::string_view domainOf(std::string_view text, std::size_t at) {
-    return text.substr(at + 1, runEnd(text, at + 1) - at - 1);
-}
-
 std::size_t commonPrefix(std::string_view a, std::string_view b) {
     return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
                                     a.begin());
-}
-std::size_t commonSuffix(std::string_view a, std::string_view b) {
-    return static_cast<std::size_t>(
-        std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin());
-}
-
-// The character of a local part at a depth read backwards from the "@".
-char fromEnd(std::string_view local, std::size_t depth) {
-    return local[local.size() - 1 - depth];
-}
-
-// The key of a node of a suffix trie: its depth in six bits, and below them the top bits of
-// its suffix's hash plus the trie's number times an odd number. For one depth and suffix,
-// tries below 2^34 thus have keys of their own, so a cell whose address ends in the suffix
-// is the node itself, whatever else shares its key.
-std::uint64_t suffixKey(std::uint32_t trie, std::size_t depth, std::uint64_t hash) {
-    constexpr int kHashBits = CellTable::kKeyBits - 6;
-    constexpr std::uint64_t kHashMask = (std::uint64_t{1} << kHashBits) - 1;
-    const std::uint64_t spread =
-        (hash >> (64 - kHashBits)) + std::uint64_t{trie} * hashing::kGolden32;
-    return (std::uint64_t{depth} << kHashBits) | (spread & kHashMask);
-}
-
-// Nodes looked up together on a path.
-constexpr std::size_t kLookAhead = 16;
-
-// Whether the local part before the "@" at text[at] ends in suffix.
-bool endsIn(std::string_view text, std::uint32_t at, std::string_view suffix) {
-    return at >= suffix.size() && text.compare(at - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -92,23 +48,19 @@ bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right
 
 void AddressTries::clear() {
     last_.valid = false;
-    const bool nothingAdded = edges_.empty() && suffixes_.empty() && longRoots_.empty() &&
-                              domainNames_.empty() && domains_.empty() &&
+    const bool nothingAdded = edges_.empty() && domainNames_.empty() && domains_.empty() &&
                               domainNodes_.size() == 1 && addresses_.empty() && poolLinks_.empty();
     if (nothingAdded) {  // cheap for the many short texts that hold no address
         domainNodes_.front() = DomainNode{};
         return;
     }
+    locals_.clear();
     edges_.clear();
-    suffixes_.clear();
-    longRoots_.clear();
     domainNames_.clear();
     domains_ = {};
     domainNodes_.assign(1, DomainNode{});
     addresses_ = {};
     poolLinks_ = {};
-    longLocalNodes_ = 0;
-    suffixTries_ = 0;
 }
 
 void AddressTries::add(std::string_view text, std::size_t at) {
@@ -120,10 +72,10 @@ void AddressTries::add(std::string_view text, std::size_t at) {
     std::uint32_t domain = asked ? last_.domain : findDomain(text, name);
     if (domain == kNone) domain = addDomain(text, at, name);
     const auto at32 = static_cast<std::uint32_t>(at);
-    addToSuffixTrie(text, domains_[domain].trie, local, at32,
-                    asked && last_.walked ? &last_.walk : nullptr);
+    locals_.add(text, domains_[domain].trie, local, at32,
+                asked && last_.walked ? &last_.walk : nullptr);
     for (std::uint32_t g = domains_[domain].firstPool; g != kNone; g = poolLinks_[g].next) {
-        addToSuffixTrie(text, poolLinks_[g].trie, local, at32);
+        locals_.add(text, poolLinks_[g].trie, local, at32);
     }
     // Kept for the pooled tries made later.
     const auto index = static_cast<std::uint32_t>(addresses_.size());
@@ -147,22 +99,22 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
             if (!found) last_.keep(left, right, domain);
             return found;
         }
-        const bool found = inSuffixTrie(text, domains_[domain].trie, left, last_.walk);
+        const bool found = locals_.contains(text, domains_[domain].trie, left, last_.walk);
         if (!found) {
             last_.keep(left, right, domain);
-            last_.walked = left.size() <= kHashedDepth;
+            last_.walked = SuffixTries::walks(left);
         }
         return found;
     }
     // Not a domain itself: the domains that begin with it, by the domain trie.
     std::uint32_t node = 0;
     for (const char c : right) {
-        const CellTable::Cell* cell = edges_.find(domainKey(node, c));
+        const CellTable::Cell* cell = edges_.find(edgeKey(node, c));
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
             const std::uint32_t only = cell->value();
             return nameOf(text, only).substr(0, right.size()) == right &&
-                   inSuffixTrie(text, domains_[only].trie, left);
+                   locals_.contains(text, domains_[only].trie, left);
         }
         node = cell->value();
     }
@@ -173,159 +125,30 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
 bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::string_view left) {
     const DomainNode& below = domainNodes_[node];
     if (below.count <= kFewDomains) {
-        return std::any_of(
-            below.firstDomains, below.firstDomains + below.count,
-            [&](std::uint32_t domain) { return inSuffixTrie(text, domains_[domain].trie, left); });
+        return std::any_of(below.firstDomains, below.firstDomains + below.count,
+                           [&](std::uint32_t domain) {
+                               return locals_.contains(text, domains_[domain].trie, left);
+                           });
     }
     if (below.pooledTrie == kNone) makePooledTrie(text, node);
-    return inSuffixTrie(text, domainNodes_[node].pooledTrie, left);
+    return locals_.contains(text, domainNodes_[node].pooledTrie, left);
 }
 
 std::string_view AddressTries::nameOf(std::string_view text, std::uint32_t domain) const {
     return text.substr(domains_[domain].at + 1, domains_[domain].size);
 }
 
-void AddressTries::hashSuffixes(std::string_view local, SuffixHashes& out) {
-    out.count = std::min(local.size(), kHashedDepth);
-    std::uint64_t hash = hashing::kGolden;
-    out.hash[0] = hash;
-    for (std::size_t depth = 1; depth <= out.count; ++depth) {
-        hash = hashing::step(hash, fromEnd(local, depth - 1));
-        out.hash[depth] = hash;
-    }
-}
-
-// The deepest node on the local part's path in the trie: the nodes are looked up together,
-// from the root down to the first depth where no cell at all is stored, and then checked from
-// there up.
-AddressTries::Deepest AddressTries::deepestSuffix(std::string_view text, std::uint32_t trie,
-                                                  std::string_view local,
-                                                  const SuffixHashes& hashes) {
-    std::size_t missing = 1;
-    for (; missing <= hashes.count; ++missing) {
-        if (missing % kLookAhead == 1) {
-            const std::size_t last = std::min(hashes.count, missing + kLookAhead - 1);
-            for (std::size_t d = missing; d <= last; ++d) {
-                suffixes_.prefetch(suffixKey(trie, d, hashes.hash[d]));
-            }
-        }
-        if (suffixes_.find(suffixKey(trie, missing, hashes.hash[missing])) == nullptr) break;
-    }
-    for (std::size_t depth = missing - 1; depth > 0; --depth) {
-        const std::string_view suffix = local.substr(local.size() - depth);
-        CellTable::Cell* cell = suffixes_.findIf(
-            suffixKey(trie, depth, hashes.hash[depth]),
-            [&](const CellTable::Cell& c) { return endsIn(text, c.value(), suffix); });
-        if (cell != nullptr) return {depth, cell};
-    }
-    return {};
-}
-
-void AddressTries::walkSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view local,
-                                  Walk& walk) {
-    hashSuffixes(local, walk.hashes);
-    walk.deepest = deepestSuffix(text, trie, local, walk.hashes);
-}
-
-bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left) {
-    Walk walk;
-    return inSuffixTrie(text, trie, left, walk);
-}
-
-// Whether left is a suffix of one of the local parts in the suffix trie; a left side of up
-// to kHashedDepth characters leaves its walk.
-bool AddressTries::inSuffixTrie(std::string_view text, std::uint32_t trie, std::string_view left,
-                                Walk& walk) {
-    if (left.size() > kHashedDepth) {
-        const CellTable::Cell* longRoot = longRoots_.find(trie);
-        return longRoot != nullptr && inLongLocals(text, longRoot->value(), left);
-    }
-    walkSuffixTrie(text, trie, left, walk);
-    const Deepest& deepest = walk.deepest;
-    if (deepest.cell == nullptr) return false;
-    // A leaf's address is the one local part this far down: the rest is read in the text.
-    if (deepest.cell->tag() == kLeaf) return endsIn(text, deepest.cell->value(), left);
-    return deepest.depth == left.size();
-}
-
-// Adds the local part whose "@" is at text[at] to the suffix trie; walked, when given, is its
-// walk there, with no cell added since.
-void AddressTries::addToSuffixTrie(std::string_view text, std::uint32_t trie,
-                                   std::string_view local, std::uint32_t at, const Walk* walked) {
-    if (local.size() > kHashedDepth) {
-        const CellTable::Cell* longRoot = longRoots_.find(trie);
-        if (longRoot == nullptr) {
-            longRoots_.insert(trie, longLocalNodes_++, 0);
-            longRoot = longRoots_.find(trie);
-        }
-        addLongLocal(text, longRoot->value(), local, at);
-    }
-    Walk ownWalk;
-    if (walked == nullptr) {
-        walkSuffixTrie(text, trie, local, ownWalk);
-        walked = &ownWalk;
-    }
-    const SuffixHashes& hashes = walked->hashes;
-    const Deepest& deepest = walked->deepest;
-    const std::size_t depth = deepest.depth;
-    CellTable::Cell* cell = deepest.cell;
-    if (cell == nullptr || cell->tag() == kInner) {
-        if (depth < hashes.count) {
-            suffixes_.insert(suffixKey(trie, depth + 1, hashes.hash[depth + 1]), at, kLeaf);
-        }
-        return;  // a path of kHashedDepth inner nodes holds every piece it can be asked
-    }
-    const std::uint32_t ownerAt = cell->value();
-    const std::string_view owner = localOf(text, ownerAt);
-    const std::size_t shared = commonSuffix(owner, local);
-    if (shared == local.size()) return;  // a suffix of the owner's: nothing new
-    if (shared == owner.size()) {        // the owner's is a suffix of this one
-        cell->setValue(at);
-        return;
-    }
-    // The two part further down: inner nodes to there, then a leaf for each. The cell is
-    // changed before the inserts, which may move it.
-    cell->setTag(kInner);
-    for (std::size_t d = depth + 1; d <= std::min(shared, kHashedDepth); ++d) {
-        suffixes_.insert(suffixKey(trie, d, hashes.hash[d]), at, kInner);
-    }
-    if (shared < kHashedDepth) {
-        const std::size_t d = shared + 1;
-        const std::uint64_t ownerHash = hashing::step(hashes.hash[shared], fromEnd(owner, shared));
-        suffixes_.insert(suffixKey(trie, d, ownerHash), ownerAt, kLeaf);
-        suffixes_.insert(suffixKey(trie, d, hashes.hash[d]), at, kLeaf);
-    }
-}
-
-// Whether left is a suffix of one of the local parts in the trie of edges at root.
-bool AddressTries::inLongLocals(std::string_view text, std::uint32_t root,
-                                std::string_view left) const {
-    std::uint32_t node = root;
-    for (std::size_t depth = 0; depth < left.size(); ++depth) {
-        const CellTable::Cell* cell = edges_.find(localKey(node, fromEnd(left, depth)));
-        if (cell == nullptr) return false;
-        if (cell->tag() == kLeaf) {
-            // The one local part this far down: the rest is read in the text. A shorter one
-            // fails on the character before it, which is not an address character.
-            const std::size_t at = cell->value();
-            return at >= left.size() && text.compare(at - left.size(), left.size(), left) == 0;
-        }
-        node = cell->value();
-    }
-    return true;
-}
-
 // Makes the node's pooled trie: adds the local parts of every domain below the node, and has
 // those domains add their later addresses there too.
 void AddressTries::makePooledTrie(std::string_view text, std::uint32_t node) {
-    const std::uint32_t trie = suffixTries_++;
+    const std::uint32_t trie = locals_.newTrie();
     domainNodes_[node].pooledTrie = trie;
     std::vector<std::uint32_t> pending{node};
     const auto take = [&](std::uint32_t domain) {
         joinPool(domain, trie);
         for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
             const std::uint32_t at = addresses_[a].at;
-            addToSuffixTrie(text, trie, localOf(text, at), at);
+            locals_.add(text, trie, localOf(text, at), at);
         }
     };
     while (!pending.empty()) {
@@ -335,7 +158,7 @@ void AddressTries::makePooledTrie(std::string_view text, std::uint32_t node) {
         if (current.ending != kNone) take(current.ending);
         // Children by their edges; taking a domain may add edges, which moves cells.
         for (char c = current.firstChild; c != kNoChild;) {
-            const CellTable::Cell* edge = edges_.find(domainKey(parent, c));
+            const CellTable::Cell* edge = edges_.find(edgeKey(parent, c));
             const std::uint32_t child = edge->value();
             if (edge->tag() == kLeaf) {
                 take(child);
@@ -386,7 +209,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
                                       std::string_view name) {
     const auto added = static_cast<std::uint32_t>(domains_.size());
     Domain domain{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name.size()),
-                  suffixTries_++};
+                  locals_.newTrie()};
     domains_.push_back(domain);
     domainNames_.insert(nameKey(name), added, 0);
     std::uint32_t node = 0;
@@ -398,9 +221,9 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
             domains_[added].node = node;
             return added;
         }
-        CellTable::Cell* cell = edges_.find(domainKey(node, name[depth]));
+        CellTable::Cell* cell = edges_.find(edgeKey(node, name[depth]));
         if (cell == nullptr) {
-            edges_.insert(domainKey(node, name[depth]), added, kLeaf);
+            edges_.insert(edgeKey(node, name[depth]), added, kLeaf);
             domains_[added].sibling = domainNodes_[node].firstChild;
             domainNodes_[node].firstChild = name[depth];
             return added;
@@ -409,74 +232,40 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
             node = cell->value();
             continue;
         }
-        // The leaf's domain and this one share a path: it becomes a chain of nodes down to
-        // where they part, which the walk then goes on along.
-        const std::uint32_t other = cell->value();
-        const std::string_view otherName =
-            text.substr(domains_[other].at + 1, domains_[other].size);
-        const std::size_t shared = commonPrefix(otherName, name);
-        const std::uint32_t first = newDomainNode(other);
-        cell->setValue(first);
-        cell->setTag(kInner);
-        // The parent's child list names the edge's character, so the node takes the leaf's
-        // place there as it is.
-        domainNodes_[first].sibling = domains_[other].sibling;
-        domains_[other].sibling = kNoChild;
-        std::uint32_t chain = first;
-        for (std::size_t d = depth + 1; d < shared; ++d) {
-            const std::uint32_t next = newDomainNode(other);
-            edges_.insert(domainKey(chain, otherName[d]), next, kInner);
-            domainNodes_[chain].firstChild = otherName[d];
-            chain = next;
-        }
-        if (otherName.size() == shared) {
-            domainNodes_[chain].ending = other;
-            domains_[other].node = chain;
-        } else {
-            edges_.insert(domainKey(chain, otherName[shared]), other, kLeaf);
-            domainNodes_[chain].firstChild = otherName[shared];
-        }
-        node = first;
+        node = splitDomainLeaf(text, *cell, depth, name);
     }
 }
 
-// Adds a local part to the trie of edges at root, read backwards, so that every suffix of it
-// has a path.
-void AddressTries::addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
-                                std::uint32_t at) {
-    std::uint32_t node = root;
-    for (std::size_t depth = 0; depth < local.size(); ++depth) {
-        CellTable::Cell* cell = edges_.find(localKey(node, fromEnd(local, depth)));
-        if (cell == nullptr) {
-            edges_.insert(localKey(node, fromEnd(local, depth)), at, kLeaf);
-            return;
-        }
-        if (cell->tag() == kInner) {
-            node = cell->value();
-            continue;
-        }
-        const std::uint32_t ownerAt = cell->value();
-        const std::string_view owner = localOf(text, ownerAt);
-        const std::size_t shared = commonSuffix(owner, local);
-        if (shared == local.size()) return;  // a suffix of the owner's: nothing new
-        if (shared == owner.size()) {        // the owner's is a suffix of this one
-            cell->setValue(at);
-            return;
-        }
-        // The two part further down: a chain of nodes to there, then a leaf for each.
-        std::uint32_t chain = longLocalNodes_++;
-        cell->setValue(chain);
-        cell->setTag(kInner);
-        for (std::size_t d = depth + 1; d < shared; ++d) {
-            const std::uint32_t next = longLocalNodes_++;
-            edges_.insert(localKey(chain, fromEnd(local, d)), next, kInner);
-            chain = next;
-        }
-        edges_.insert(localKey(chain, fromEnd(owner, shared)), ownerAt, kLeaf);
-        edges_.insert(localKey(chain, fromEnd(local, shared)), at, kLeaf);
-        return;
+// The leaf met at depth characters on the path of name: its domain and name share the path,
+// which becomes a chain of nodes down to where they part, and the walk of name goes on from
+// the chain's first node.
+std::uint32_t AddressTries::splitDomainLeaf(std::string_view text, CellTable::Cell& leaf,
+                                            std::size_t depth, std::string_view name) {
+    const std::uint32_t other = leaf.value();
+    const std::string_view otherName = nameOf(text, other);
+    const std::size_t shared = commonPrefix(otherName, name);
+    const std::uint32_t first = newDomainNode(other);
+    leaf.setValue(first);
+    leaf.setTag(kInner);
+    // The parent's child list names the edge's character, so the node takes the leaf's place
+    // there as it is.
+    domainNodes_[first].sibling = domains_[other].sibling;
+    domains_[other].sibling = kNoChild;
+    std::uint32_t chain = first;
+    for (std::size_t d = depth + 1; d < shared; ++d) {
+        const std::uint32_t next = newDomainNode(other);
+        edges_.insert(edgeKey(chain, otherName[d]), next, kInner);
+        domainNodes_[chain].firstChild = otherName[d];
+        chain = next;
     }
-    // Every suffix of it is shared by two or more already.
+    if (otherName.size() == shared) {
+        domainNodes_[chain].ending = other;
+        domains_[other].node = chain;
+    } else {
+        edges_.insert(edgeKey(chain, otherName[shared]), other, kLeaf);
+        domainNodes_[chain].firstChild = otherName[shared];
+    }
+    return first;
 }
 
 }  // namespace quarnel

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "scan/index/indexed_text_limit.h"
 #include "scan/index/short_grams.h"
 
 namespace quarnel {
@@ -72,8 +73,9 @@ public:
     static constexpr std::size_t kWordsPerRow = kBlocksPerChunk / 64;
     static_assert(kWordsPerRow * 8 == 256, "a chunk's row is four cache lines");
     static_assert(kRows == 3 * kBlock, "3 bits per character");
-    // Chunks at most: 4 GiB of text in blocks of kBlock, as far as the results text is indexed.
-    static constexpr std::size_t kMaxChunks = 512;
+    // Chunks at most: enough for the longest text indexed, in blocks of kBlock.
+    static constexpr std::size_t kMaxChunks = static_cast<std::size_t>(
+        (kMaxIndexedText + kBlocksPerChunk * kBlock - 1) / (kBlocksPerChunk * kBlock));
     // The shortest piece the filters answer; shorter ones are searched or looked up.
     static constexpr std::size_t kFiltered = ShortGrams::kLongest + 1;
     // Until a piece of kFiltered or more is asked of a text this long, such pieces are searched

@@ -13,7 +13,6 @@ constexpr std::size_t kCachedPieceLimit = 256;
 // The text taken into the index of pieces without "@" per call at most, once begun: a few
 // milliseconds of work.
 constexpr std::size_t kPieceStep = std::size_t{1} << 20;
-constexpr std::size_t kMaxIndexedText = 0xFFFFFFFFu;  // the index keeps 32-bit offsets
 
 }  // namespace
 
@@ -70,7 +69,7 @@ void ResultsText::add(std::string_view address, std::string_view sepVal) {
 // One walk over the runs: each is checked, and, where the tries follow the text as it grows,
 // taken into them.
 void ResultsText::takeIn(std::size_t begin, std::size_t end, bool caughtUp) {
-    if (end > kMaxIndexedText) indexUsable_ = false;
+    if (end > maxIndexedText_) indexUsable_ = false;
     const bool intoTries = !triesDeferred_ && caughtUp;
     std::size_t pos = begin;
     while (indexUsable_ && pos < end) {

@@ -8,9 +8,13 @@
 
 #include "scan/index/address_tries.h"
 #include "scan/index/growing_text.h"
+#include "scan/index/indexed_text_limit.h"
 #include "scan/index/piece_index.h"
 
 namespace quarnel {
+namespace testing {
+struct ResultsTextAccess;
+}
 
 // The results text of a run together with the index that answers "does this piece occur in
 // the text?" without searching the whole text. Both live in one type so they never disagree:
@@ -68,6 +72,8 @@ public:
     std::size_t indexBytes() const { return addresses_.bytes() + pieces_.bytes(); }
 
 private:
+    friend struct testing::ResultsTextAccess;
+
     // Checks that text_[begin, end), just added, keeps the text a list the indexes describe,
     // and takes it into the tries unless they are deferred or were not caught up before it.
     void takeIn(std::size_t begin, std::size_t end, bool caughtUp);
@@ -88,6 +94,7 @@ private:
     // text is answered by searching it. Pieces once found by a search stay found (the text
     // only grows between clears), so they are remembered.
     bool indexUsable_ = true;
+    std::uint64_t maxIndexedText_ = kMaxIndexedText;  // a longer text is searched; tests lower it
     std::unordered_set<std::string> foundBySearch_;
 };
 

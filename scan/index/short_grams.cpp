@@ -4,13 +4,8 @@
 #include <array>
 #include <new>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#endif
-
 #include "scan/address_chars.h"
+#include "scan/index/address_space.h"
 
 namespace quarnel {
 namespace {
@@ -42,14 +37,13 @@ constexpr std::size_t kBytes = kWords * sizeof(std::uint64_t);
 // Pages the system gives zeroed as they are first touched and takes back at once: an index
 // that adds a few characters touches a few pages, not all 2.6 MB.
 std::uint64_t* zeroPages() {
-#ifdef _WIN32
-    void* pages = VirtualAlloc(nullptr, kBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    char* const pages = address_space::reserve(kBytes);
     if (pages == nullptr) throw std::bad_alloc();
-#else
-    void* pages = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) throw std::bad_alloc();
-#endif
-    return static_cast<std::uint64_t*>(pages);
+    if (!address_space::commit(pages, kBytes)) {
+        address_space::release(pages, kBytes);
+        throw std::bad_alloc();
+    }
+    return reinterpret_cast<std::uint64_t*>(pages);
 }
 
 std::uint32_t gramCode(char c) {
@@ -86,11 +80,7 @@ void GramRoll::push(char c) {
 }  // namespace
 
 void ShortGrams::Release::operator()(std::uint64_t* bits) const {
-#ifdef _WIN32
-    VirtualFree(bits, 0, MEM_RELEASE);
-#else
-    munmap(bits, kBytes);
-#endif
+    address_space::release(reinterpret_cast<char*>(bits), kBytes);
 }
 
 void ShortGrams::add(std::string_view text, std::size_t begin, std::size_t end) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/case_names.h"
+#include "tests/support/results_text_access.h"
 
 namespace {
 
@@ -147,6 +148,46 @@ TEST(ResultsText, PiecesOfTheSameFewGramsAnswerAsThePlainSearch) {
         }
         if (!found.contains(piece)) found.add(piece, ",");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Past the longest text its indexes describe, a results text is searched: with a small limit
+// (the real one is 4 GiB), pieces of every kind asked on both sides of it answer as the plain
+// search, and the indexes, begun before it, take nothing in after it. The text stays under the
+// piece index's told step, so no worker takes it in behind the test's back.
+TEST(ResultsText, PastTheIndexedLimitAnswersAsThePlainSearch) {
+    constexpr std::size_t kLimit = 4 * quarnel::PieceIndex::kSearchedText;
+    static_assert(3 * kLimit < quarnel::PieceIndex::kToldStep);
+    std::mt19937_64 rng(11);
+    auto word = [&](std::size_t length) {
+        std::string w = "a";
+        for (std::size_t i = 0; i < length; ++i) w += "ab.1-"[rng() % 5];
+        return w;
+    };
+    ResultsText found;
+    quarnel::testing::ResultsTextAccess::setMaxIndexedText(found, kLimit);
+    std::size_t bytesPastLimit = 0;
+    while (found.size() < 3 * kLimit) {
+        const std::string address = word(rng() % 6) + "@" + word(rng() % 6);
+        const std::string text(found.text());
+        const bool present = text.find(address) != std::string::npos;
+        ASSERT_EQ(found.contains(address), present) << address << " at " << text.size();
+        if (!present) found.add(address, ",");
+        if (bytesPastLimit == 0 && found.size() > kLimit) bytesPastLimit = found.indexBytes();
+
+        const std::string grown(found.text());
+        std::string piece = grown.substr(rng() % grown.size(), 1 + rng() % 9);
+        piece = piece.substr(0, piece.find(','));
+        if (piece.empty()) continue;
+        if (rng() % 2 == 0) piece[rng() % piece.size()] = "ab.1-@x"[rng() % 7];
+        ASSERT_EQ(found.contains(piece), grown.find(piece) != std::string::npos)
+            << piece << " at " << grown.size();
+    }
+    EXPECT_GT(bytesPastLimit, 0u);
+    EXPECT_EQ(found.indexBytes(), bytesPastLimit);
 }
 
 }  // namespace
