@@ -16,7 +16,7 @@ constexpr std::size_t kPieceStep = std::size_t{1} << 20;
 
 }  // namespace
 
-ResultsText::ResultsText() {
+ResultsText::ResultsText(IndexLimit limit) : maxIndexedText_(limit.bytes) {
     if (text_.bytesStay()) pieces_.useWorker();
 }
 

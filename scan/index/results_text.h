@@ -12,9 +12,6 @@
 #include "scan/index/piece_index.h"
 
 namespace quarnel {
-namespace testing {
-struct ResultsTextAccess;
-}
 
 // The results text of a run together with the index that answers "does this piece occur in
 // the text?" without searching the whole text. Both live in one type so they never disagree:
@@ -43,7 +40,14 @@ struct ResultsTextAccess;
 // (RepeatShards) hardly asks them, and so hardly pays for them.
 class ResultsText {
 public:
-    ResultsText();
+    // The longest text the indexes describe: kMaxIndexedText, or less, so that a test passes
+    // it without gigabytes of text.
+    struct IndexLimit {
+        std::uint64_t bytes = kMaxIndexedText;
+    };
+
+    ResultsText() : ResultsText(IndexLimit{}) {}
+    explicit ResultsText(IndexLimit limit);
     explicit ResultsText(std::string_view initial);
 
     std::string_view text() const { return text_.view(); }
@@ -72,8 +76,6 @@ public:
     std::size_t indexBytes() const { return addresses_.bytes() + pieces_.bytes(); }
 
 private:
-    friend struct testing::ResultsTextAccess;
-
     // Checks that text_[begin, end), just added, keeps the text a list the indexes describe,
     // and takes it into the tries unless they are deferred or were not caught up before it.
     void takeIn(std::size_t begin, std::size_t end, bool caughtUp);
@@ -94,7 +96,7 @@ private:
     // text is answered by searching it. Pieces once found by a search stay found (the text
     // only grows between clears), so they are remembered.
     bool indexUsable_ = true;
-    std::uint64_t maxIndexedText_ = kMaxIndexedText;  // a longer text is searched; tests lower it
+    std::uint64_t maxIndexedText_;  // a longer text is searched
     std::unordered_set<std::string> foundBySearch_;
 };
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "tests/support/case_names.h"
-#include "tests/support/results_text_access.h"
 
 namespace {
 
@@ -167,8 +166,7 @@ TEST(ResultsText, PastTheIndexedLimitAnswersAsThePlainSearch) {
         for (std::size_t i = 0; i < length; ++i) w += "ab.1-"[rng() % 5];
         return w;
     };
-    ResultsText found;
-    quarnel::testing::ResultsTextAccess::setMaxIndexedText(found, kLimit);
+    ResultsText found(ResultsText::IndexLimit{kLimit});
     std::size_t bytesPastLimit = 0;
     while (found.size() < 3 * kLimit) {
         const std::string address = word(rng() % 6) + "@" + word(rng() % 6);
