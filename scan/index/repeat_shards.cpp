@@ -1,5 +1,7 @@
 #include "scan/index/repeat_shards.h"
 
+#include <algorithm>
+
 #include "scan/index/hashing.h"
 
 namespace quarnel {
@@ -10,8 +12,11 @@ RepeatShards::RepeatShards(std::size_t shards) {
 }
 
 std::uint32_t RepeatShards::shardOf(std::string_view address) const {
-    const std::size_t at = address.find('@');
-    if (at == 0 || at == std::string_view::npos || at + 1 == address.size()) return kNoShard;
+    // A loop, not find(): a call into the C library per candidate of a few dozen characters
+    // cost the reader thread more than the search.
+    const std::size_t at =
+        static_cast<std::size_t>(std::find(address.begin(), address.end(), '@') - address.begin());
+    if (at == 0 || at >= address.size() - 1) return kNoShard;
     // Pairs are hashed, not taken in turn: a few pairs ("n@g" of a webmail domain) carry much
     // of a real list, and neighbouring pairs would crowd one shard.
     const std::uint64_t pair = (std::uint64_t{static_cast<unsigned char>(address[at - 1])} << 8) |
