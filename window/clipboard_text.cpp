@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scan/index/address_space.h"
+#include "scan/index/usable_cores.h"
 
 namespace quarnel {
 namespace {
@@ -22,7 +23,7 @@ constexpr unsigned kCopyThreads = 8;
 // several cores at once: a hundred megabytes in tens of milliseconds instead of hundreds.
 void copyInPieces(char* to, const char* from, qsizetype size) {
     const auto pieces = static_cast<qsizetype>(
-        std::clamp(std::min<unsigned>(kCopyThreads, std::thread::hardware_concurrency()), 1u,
+        std::clamp(std::min<unsigned>(kCopyThreads, static_cast<unsigned>(usableCores())), 1u,
                    static_cast<unsigned>(std::max<qsizetype>(size / kCopyPieceBytes, 1))));
     const qsizetype step = size / pieces;
     const auto copyPiece = [=](qsizetype piece) {

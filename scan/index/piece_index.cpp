@@ -15,6 +15,7 @@
 #include "scan/address_chars.h"
 #include "scan/index/hashing.h"
 #include "scan/index/text_search.h"
+#include "scan/index/usable_cores.h"
 
 namespace quarnel {
 namespace {
@@ -102,8 +103,8 @@ bool PieceIndex::threaded() const {
 }
 
 void PieceIndex::startWorker(std::string_view text) {
-    // As the reader thread does: a second core is assumed unless the system names one alone.
-    if (!workerAllowed_ || std::thread::hardware_concurrency() == 1) return;
+    // As the reader thread does: only where the process may use a second core.
+    if (!workerAllowed_ || usableCores() == 1) return;
     worker_ = std::make_unique<Worker>();
     worker_->text = text.data();
     worker_->told = worker_->lastTold = text.size();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scan/index/usable_cores.h"
 #include "scan/run/record_queue.h"
 
 namespace quarnel {

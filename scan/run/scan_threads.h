@@ -19,7 +19,4 @@ struct ScanThreads {
     static ScanThreads byCores();
 };
 
-// The cores this process may run on (its affinity), at least 1.
-std::size_t usableCores();
-
 }  // namespace quarnel

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "scan/run/scan_threads.h"
+#include "scan/index/usable_cores.h"
 
 namespace quarnel {
 

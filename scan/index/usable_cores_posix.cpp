@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "scan/run/scan_threads.h"
+#include "scan/index/usable_cores.h"
 
 namespace quarnel {
 
