@@ -81,8 +81,7 @@ void ResultsText::takeIn(std::size_t begin, std::size_t end, bool caughtUp) {
             (at != std::string_view::npos && bytes.find('@', at + 1) != std::string_view::npos)) {
             indexUsable_ = false;
         } else if (intoTries && at != std::string_view::npos) {
-            addresses_.add(text_.view(), run.begin + at);
-            if (addresses_.full()) indexUsable_ = false;
+            addToTries(run.begin + at);
         }
         pos = run.end;
     }
@@ -94,10 +93,14 @@ void ResultsText::catchUpTries() {
     while (indexUsable_ && triesTo_ < end) {
         const Run run = nextRun(text_.view(), triesTo_, end);
         const std::size_t at = text_.view().substr(run.begin, run.end - run.begin).find('@');
-        if (at != std::string_view::npos) addresses_.add(text_.view(), run.begin + at);
-        if (addresses_.full()) indexUsable_ = false;
+        if (at != std::string_view::npos) addToTries(run.begin + at);
         triesTo_ = run.end;
     }
+}
+
+void ResultsText::addToTries(std::size_t at) {
+    addresses_.add(text_.view(), at);
+    if (addresses_.full()) indexUsable_ = false;
 }
 
 bool ResultsText::contains(std::string_view piece) {

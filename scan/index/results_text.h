@@ -81,6 +81,9 @@ private:
     void takeIn(std::size_t begin, std::size_t end, bool caughtUp);
     // Adds the addresses the tries have not taken in yet.
     void catchUpTries();
+    // Adds the address whose "@" is at text_[at]; past what the tries can number, the text is
+    // searched from then on.
+    void addToTries(std::size_t at);
     bool searchText(std::string_view piece);
 
     GrowingText text_;
