@@ -35,10 +35,12 @@ void RecordQueue::publish() {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (cancelled_) throw Cancelled{};
         const Slab& slab = ring_[published_ % ring_.size()];
+        // A slab of few asks waits for more behind it, unless the consumer waits for it.
+        const bool due = slab.asks.size() >= kWakeAsks || consumerWaiting_;
         for (std::size_t a = 0; a < answered_.size(); ++a) {
             const bool asked = ((slab.answerersAsked >> a) & 1) != 0;
             if (asked) {
-                wake |= std::uint64_t{1} << a;
+                if (due) wake |= std::uint64_t{1} << a;
             } else if (answered_[a] == published_) {
                 ++answered_[a];  // nothing of its own to answer
             }
@@ -96,10 +98,19 @@ std::size_t RecordQueue::answeredByAll() const {
 // slab it did not answer.
 const RecordQueue::Slab* RecordQueue::take() {
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [this] {
+    const auto ready = [this] {
         return cancelled_ || answeringFailure_ || released_ < answeredByAll() ||
                (failure_ && released_ == published_);
-    });
+    };
+    if (!ready()) {
+        // The answerers still at the slab wanted may sleep on slabs of few asks.
+        for (std::size_t a = 0; a < answered_.size(); ++a) {
+            if (answered_[a] == released_ && released_ < published_) filled_[a].notify_one();
+        }
+        consumerWaiting_ = true;
+        ready_.wait(lock, ready);
+        consumerWaiting_ = false;
+    }
     if (cancelled_ || released_ == answeredByAll()) return nullptr;
     return &ring_[released_ % ring_.size()];
 }

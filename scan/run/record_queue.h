@@ -58,6 +58,9 @@ public:
 
     // At most this many answerers, one bit each of a slab's answerersAsked.
     static constexpr std::size_t kMaxAnswerers = 64;
+    // A slab with fewer asks wakes no answerer, unless the consumer waits: on a file of few
+    // addresses, waking every answerer at every slab cost more than its answers.
+    static constexpr std::size_t kWakeAsks = 1024;
 
     // answerers: how many work on each slab between the producer and the consumer.
     RecordQueue(std::size_t slabs, std::size_t slabBytes, std::size_t answerers = 0);
@@ -100,9 +103,10 @@ private:
     std::vector<Slab> ring_;
 
     mutable std::mutex mutex_;
-    // [a]: a slab with asks of answerer a was published, or the queue cancelled. An answerer
-    // that waits has answered every slab before; one with no ask in the slab published is done
-    // with it at once and not woken.
+    // [a]: a slab with asks of answerer a was published (with many asks, or while the consumer
+    // waits), the consumer waits for a slab answerer a has not answered, or the queue was
+    // cancelled. An answerer that waits has answered every slab before; one with no ask in the
+    // slab published is done with it at once and not woken.
     std::vector<std::condition_variable> filled_;
     std::condition_variable ready_;      // a slab is ready for the consumer, or a failure came
     std::condition_variable emptied_;    // a slab was released, or the queue cancelled
@@ -110,6 +114,7 @@ private:
     std::vector<std::size_t> answered_;  // [a]: slabs answerer a is done with, ever
     std::size_t released_ = 0;           // slabs given back, ever
     bool cancelled_ = false;
+    bool consumerWaiting_ = false;  // the consumer waits in take()
     std::exception_ptr failure_;
     std::exception_ptr answeringFailure_;
     // cancelled_ again, read without the lock; apart from what the lock guards, which both
