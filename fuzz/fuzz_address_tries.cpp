@@ -20,7 +20,7 @@ namespace {
 bool askAndCompare(quarnel::AddressTries& tries, const std::string& text, std::string_view left,
                    std::string_view right) {
     const bool plain = text.find(std::string(left) + "@" + std::string(right)) != std::string::npos;
-    const bool answer = tries.contains(text, left, right);
+    const bool answer = tries.contains(quarnel::AddressText(text), left, right);
     if (answer != plain) {
         std::fprintf(stderr, "MISMATCH: [%.*s@%.*s] in [%s]: plain %d\n",
                      static_cast<int>(left.size()), left.data(), static_cast<int>(right.size()),
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (askAndCompare(tries, text, left, right) || !isAddress) continue;
         if (!text.empty()) text += ',';
         text += line;
-        tries.add(text, text.size() - line.size() + at);
+        tries.add(quarnel::AddressText(text),
+                  static_cast<std::uint32_t>(text.size() - line.size() + at));
     }
     return 0;
 }

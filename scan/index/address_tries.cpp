@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "scan/index/address_runs.h"
 #include "scan/index/hashing.h"
 #include "scan/index/trie_cells.h"
 
@@ -63,15 +62,15 @@ void AddressTries::clear() {
     poolLinks_ = {};
 }
 
-void AddressTries::add(std::string_view text, std::size_t at) {
-    const std::string_view local = localOf(text, at);
-    const std::string_view name = domainOf(text, at);
+void AddressTries::add(const AddressText& text, std::uint32_t at) {
+    const std::string_view local = text.localOf(at);
+    const std::string_view name = text.domainOf(at);
     if (local.empty() || name.empty()) return;  // no piece with two sides lies in it
     const bool asked = last_.isOf(local, name);
     last_.valid = false;
     std::uint32_t domain = asked ? last_.domain : findDomain(text, name);
     if (domain == kNone) domain = addDomain(text, at, name);
-    const auto at32 = static_cast<std::uint32_t>(at);
+    const std::uint32_t at32 = at;
     locals_.add(text, domains_[domain].trie, local, at32,
                 asked && last_.walked ? &last_.walk : nullptr);
     for (std::uint32_t g = domains_[domain].firstPool; g != kNone; g = poolLinks_[g].next) {
@@ -89,7 +88,8 @@ void AddressTries::add(std::string_view text, std::size_t at) {
     owner.lastAddress = index;
 }
 
-bool AddressTries::contains(std::string_view text, std::string_view left, std::string_view right) {
+bool AddressTries::contains(const AddressText& text, std::string_view left,
+                            std::string_view right) {
     last_.valid = false;
     const std::uint32_t domain = findDomain(text, right);
     if (domain != kNone) {
@@ -122,7 +122,7 @@ bool AddressTries::contains(std::string_view text, std::string_view left, std::s
 }
 
 // Whether left is a suffix of a local part of a domain that begins with the node's path.
-bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::string_view left) {
+bool AddressTries::inDomains(const AddressText& text, std::uint32_t node, std::string_view left) {
     const DomainNode& below = domainNodes_[node];
     if (below.count <= kFewDomains) {
         return std::any_of(below.firstDomains, below.firstDomains + below.count,
@@ -134,13 +134,13 @@ bool AddressTries::inDomains(std::string_view text, std::uint32_t node, std::str
     return locals_.contains(text, domainNodes_[node].pooledTrie, left);
 }
 
-std::string_view AddressTries::nameOf(std::string_view text, std::uint32_t domain) const {
-    return text.substr(domains_[domain].at + 1, domains_[domain].size);
+std::string_view AddressTries::nameOf(const AddressText& text, std::uint32_t domain) const {
+    return text.right(domains_[domain].at, domains_[domain].size);
 }
 
 // Makes the node's pooled trie: adds the local parts of every domain below the node, and has
 // those domains add their later addresses there too.
-void AddressTries::makePooledTrie(std::string_view text, std::uint32_t node) {
+void AddressTries::makePooledTrie(const AddressText& text, std::uint32_t node) {
     const std::uint32_t trie = locals_.newTrie();
     domainNodes_[node].pooledTrie = trie;
     std::vector<std::uint32_t> pending{node};
@@ -148,7 +148,7 @@ void AddressTries::makePooledTrie(std::string_view text, std::uint32_t node) {
         joinPool(domain, trie);
         for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
             const std::uint32_t at = addresses_[a].at;
-            locals_.add(text, trie, localOf(text, at), at);
+            locals_.add(text, trie, text.localOf(at), at);
         }
     };
     while (!pending.empty()) {
@@ -176,11 +176,11 @@ void AddressTries::joinPool(std::uint32_t domain, std::uint32_t trie) {
     domains_[domain].firstPool = static_cast<std::uint32_t>(poolLinks_.size() - 1);
 }
 
-std::uint32_t AddressTries::findDomain(std::string_view text, std::string_view name) const {
+std::uint32_t AddressTries::findDomain(const AddressText& text, std::string_view name) const {
     std::uint32_t found = kNone;
     domainNames_.anyOf(nameKey(name), [&](const CellTable::Cell& cell) {
         const Domain& domain = domains_[cell.value()];
-        if (domain.size != name.size() || text.compare(domain.at + 1, domain.size, name) != 0) {
+        if (domain.size != name.size() || text.right(domain.at, domain.size) != name) {
             return false;
         }
         found = cell.value();
@@ -205,11 +205,10 @@ void AddressTries::countIn(std::uint32_t node, std::uint32_t domain) {
 
 // Adds a new domain to the domain trie, counting it in every node on its path, and in the
 // pooled tries made on it.
-std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
+std::uint32_t AddressTries::addDomain(const AddressText& text, std::uint32_t at,
                                       std::string_view name) {
     const auto added = static_cast<std::uint32_t>(domains_.size());
-    Domain domain{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name.size()),
-                  locals_.newTrie()};
+    Domain domain{at, static_cast<std::uint32_t>(name.size()), locals_.newTrie()};
     domains_.push_back(domain);
     domainNames_.insert(nameKey(name), added, 0);
     std::uint32_t node = 0;
@@ -239,7 +238,7 @@ std::uint32_t AddressTries::addDomain(std::string_view text, std::size_t at,
 // The leaf met at depth characters on the path of name: its domain and name share the path,
 // which becomes a chain of nodes down to where they part, and the walk of name goes on from
 // the chain's first node.
-std::uint32_t AddressTries::splitDomainLeaf(std::string_view text, CellTable::Cell& leaf,
+std::uint32_t AddressTries::splitDomainLeaf(const AddressText& text, CellTable::Cell& leaf,
                                             std::size_t depth, std::string_view name) {
     const std::uint32_t other = leaf.value();
     const std::string_view otherName = nameOf(text, other);

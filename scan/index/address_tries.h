@@ -47,14 +47,15 @@ public:
 
     void clear();
 
-    // Adds the address whose "@" is at text[at]: the run of address characters around it,
-    // with no other "@". The text is at most kMaxIndexedText long.
-    void add(std::string_view text, std::size_t at);
+    // Adds the address named at (see AddressText; usually its "@" is at text[at]): the run of
+    // address characters around its "@", with no other "@". A text is at most kMaxIndexedText
+    // long.
+    void add(const AddressText& text, std::uint32_t at);
 
     // Whether some added address holds left "@" right. Neither side may be empty, hold "@"
     // or a character outside the address characters. Not const: it may make a pooled trie,
     // which changes the tables but never what they answer.
-    bool contains(std::string_view text, std::string_view left, std::string_view right);
+    bool contains(const AddressText& text, std::string_view left, std::string_view right);
 
     // Whether node numbers are running out: from then on the caller must answer otherwise.
     // Only a text of gigabytes of crafted addresses comes near.
@@ -122,16 +123,16 @@ private:
         bool isOf(std::string_view left, std::string_view right) const;
     };
 
-    std::uint32_t findDomain(std::string_view text, std::string_view name) const;
-    std::uint32_t addDomain(std::string_view text, std::size_t at, std::string_view name);
-    std::uint32_t splitDomainLeaf(std::string_view text, CellTable::Cell& leaf, std::size_t depth,
+    std::uint32_t findDomain(const AddressText& text, std::string_view name) const;
+    std::uint32_t addDomain(const AddressText& text, std::uint32_t at, std::string_view name);
+    std::uint32_t splitDomainLeaf(const AddressText& text, CellTable::Cell& leaf, std::size_t depth,
                                   std::string_view name);
     std::uint32_t newDomainNode(std::uint32_t first);
     void countIn(std::uint32_t node, std::uint32_t domain);
     void joinPool(std::uint32_t domain, std::uint32_t trie);
-    std::string_view nameOf(std::string_view text, std::uint32_t domain) const;
-    bool inDomains(std::string_view text, std::uint32_t node, std::string_view left);
-    void makePooledTrie(std::string_view text, std::uint32_t node);
+    std::string_view nameOf(const AddressText& text, std::uint32_t domain) const;
+    bool inDomains(const AddressText& text, std::uint32_t node, std::string_view left);
+    void makePooledTrie(const AddressText& text, std::uint32_t node);
 
     SuffixTries locals_;     // each domain's and each pooled trie of local parts
     CellTable edges_;        // the domain trie

@@ -99,7 +99,7 @@ void ResultsText::catchUpTries() {
 }
 
 void ResultsText::addToTries(std::size_t at) {
-    addresses_.add(text_.view(), at);
+    addresses_.add(AddressText(text_.view()), static_cast<std::uint32_t>(at));
     if (addresses_.full()) indexUsable_ = false;
 }
 
@@ -117,7 +117,7 @@ bool ResultsText::contains(std::string_view piece) {
         return pieces_.contains(text_.view(), piece);  // the piece index takes any piece
     catchUpTries();
     if (!indexUsable_) return searchText(piece);
-    return addresses_.contains(text_.view(), piece.substr(0, at), right);
+    return addresses_.contains(AddressText(text_.view()), piece.substr(0, at), right);
 }
 
 bool ResultsText::searchText(std::string_view piece) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "scan/index/address_runs.h"
 #include "scan/index/hashing.h"
 #include "scan/index/trie_cells.h"
 
@@ -38,13 +37,6 @@ std::uint64_t suffixKey(std::uint32_t trie, std::size_t depth, std::uint64_t has
 // Nodes looked up together on a path.
 constexpr std::size_t kLookAhead = 16;
 
-// Whether the local part before the "@" at text[at] ends in suffix. A shorter local part fails
-// on the character before it, which is no address character: so a leaf, which names the one
-// local part below it, is checked here for the rest of a piece.
-inline bool endsIn(std::string_view text, std::uint32_t at, std::string_view suffix) {
-    return at >= suffix.size() && text.compare(at - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // Both tries of local parts read backwards (the hashed suffix tries and the tries of edges of
 // long local parts) grow by parting a leaf; a Path is how one of them makes nodes below it:
 // - kDeepest: the depth of its deepest nodes;
@@ -57,10 +49,10 @@ inline bool endsIn(std::string_view text, std::uint32_t at, std::string_view suf
 // characters from the "@" on its path: the one is a suffix of the other, or they part further
 // down, where each gets a leaf of its own below a chain of inner nodes.
 template <class Path>
-void splitLeaf(std::string_view text, CellTable::Cell& leaf, std::size_t depth,
+void splitLeaf(const AddressText& text, CellTable::Cell& leaf, std::size_t depth,
                std::string_view local, std::uint32_t at, Path path) {
     const std::uint32_t ownerAt = leaf.value();
-    const std::string_view owner = localOf(text, ownerAt);
+    const std::string_view owner = text.localOf(ownerAt);
     const std::size_t shared = commonSuffix(owner, local);
     if (shared == local.size()) return;  // a suffix of the owner's: nothing new
     if (shared == owner.size()) {        // the owner's is a suffix of this one
@@ -151,7 +143,7 @@ void SuffixTries::hashSuffixes(std::string_view local, SuffixHashes& out) {
 // The deepest node on the local part's path in the trie: the nodes are looked up together,
 // from the root down to the first depth where no cell at all is stored, and then checked from
 // there up.
-SuffixTries::Deepest SuffixTries::deepestSuffix(std::string_view text, std::uint32_t trie,
+SuffixTries::Deepest SuffixTries::deepestSuffix(const AddressText& text, std::uint32_t trie,
                                                 std::string_view local,
                                                 const SuffixHashes& hashes) {
     std::size_t missing = 1;
@@ -166,26 +158,26 @@ SuffixTries::Deepest SuffixTries::deepestSuffix(std::string_view text, std::uint
     }
     for (std::size_t depth = missing - 1; depth > 0; --depth) {
         const std::string_view suffix = local.substr(local.size() - depth);
-        CellTable::Cell* cell = nodes_.findIf(
-            suffixKey(trie, depth, hashes.hash[depth]),
-            [&](const CellTable::Cell& c) { return endsIn(text, c.value(), suffix); });
+        CellTable::Cell* cell =
+            nodes_.findIf(suffixKey(trie, depth, hashes.hash[depth]),
+                          [&](const CellTable::Cell& c) { return text.endsIn(c.value(), suffix); });
         if (cell != nullptr) return {depth, cell};
     }
     return {};
 }
 
-void SuffixTries::walkPath(std::string_view text, std::uint32_t trie, std::string_view local,
+void SuffixTries::walkPath(const AddressText& text, std::uint32_t trie, std::string_view local,
                            Walk& walk) {
     hashSuffixes(local, walk.hashes);
     walk.deepest = deepestSuffix(text, trie, local, walk.hashes);
 }
 
-bool SuffixTries::contains(std::string_view text, std::uint32_t trie, std::string_view left) {
+bool SuffixTries::contains(const AddressText& text, std::uint32_t trie, std::string_view left) {
     Walk walk;
     return contains(text, trie, left, walk);
 }
 
-bool SuffixTries::contains(std::string_view text, std::uint32_t trie, std::string_view left,
+bool SuffixTries::contains(const AddressText& text, std::uint32_t trie, std::string_view left,
                            Walk& walk) {
     if (left.size() > kHashedDepth) {
         const CellTable::Cell* longRoot = longRoots_.find(trie);
@@ -194,11 +186,11 @@ bool SuffixTries::contains(std::string_view text, std::uint32_t trie, std::strin
     walkPath(text, trie, left, walk);
     const Deepest& deepest = walk.deepest;
     if (deepest.cell == nullptr) return false;
-    if (deepest.cell->tag() == kLeaf) return endsIn(text, deepest.cell->value(), left);
+    if (deepest.cell->tag() == kLeaf) return text.endsIn(deepest.cell->value(), left);
     return deepest.depth == left.size();
 }
 
-void SuffixTries::add(std::string_view text, std::uint32_t trie, std::string_view local,
+void SuffixTries::add(const AddressText& text, std::uint32_t trie, std::string_view local,
                       std::uint32_t at, const Walk* walked) {
     if (local.size() > kHashedDepth) {
         const CellTable::Cell* longRoot = longRoots_.find(trie);
@@ -238,15 +230,15 @@ SuffixTries::LongStop SuffixTries::walkLong(std::uint32_t root, std::string_view
 }
 
 // Whether left is a suffix of one of the local parts in the trie of edges at root.
-bool SuffixTries::inLongLocals(std::string_view text, std::uint32_t root, std::string_view left) {
+bool SuffixTries::inLongLocals(const AddressText& text, std::uint32_t root, std::string_view left) {
     const LongStop stop = walkLong(root, left);
     if (stop.depth == left.size()) return true;
-    return stop.cell != nullptr && endsIn(text, stop.cell->value(), left);
+    return stop.cell != nullptr && text.endsIn(stop.cell->value(), left);
 }
 
 // Adds a local part to the trie of edges at root, read backwards, so that every suffix of it
 // has a path.
-void SuffixTries::addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
+void SuffixTries::addLongLocal(const AddressText& text, std::uint32_t root, std::string_view local,
                                std::uint32_t at) {
     const LongStop stop = walkLong(root, local);
     if (stop.depth == local.size()) return;  // every suffix of it is shared by two or more

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "scan/index/address_text.h"
 #include "scan/index/cell_table.h"
 
 namespace quarnel {
@@ -17,10 +18,10 @@ namespace quarnel {
 // Example. After "ann.lee@..." and "lee@..." in one trie, "e", "lee" and "n.lee" have paths,
 // "xlee" and "Lee" do not.
 //
-// A path stops at the first node only one local part passes through: that leaf names it (the
-// offset of its "@" in the text), and the rest is compared there. So a trie holds about one
-// leaf per local part, plus a node per character that two share beyond where they part from
-// all others.
+// A path stops at the first node only one local part passes through: that leaf names it (by its
+// name in the AddressText, usually the offset of its "@"), and the rest is compared there. So a
+// trie holds about one leaf per local part, plus a node per character that two share beyond where
+// they part from all others.
 //
 // The nodes have no numbers: the node for the suffix S is stored under (the trie, |S|, a hash
 // of S), with the offset of an address that ends in S. So the nodes along a piece's path do
@@ -73,15 +74,15 @@ public:
     std::size_t bytes() const { return nodes_.bytes() + longRoots_.bytes() + longEdges_.bytes(); }
 
     // Whether left is a suffix of one of the local parts in the trie. Left is not empty and
-    // holds address characters only; text is the text the local parts were added from.
-    bool contains(std::string_view text, std::uint32_t trie, std::string_view left);
+    // holds address characters only; text is where the local parts added are read.
+    bool contains(const AddressText& text, std::uint32_t trie, std::string_view left);
     // The same, leaving left's walk when it has one (walks(left)).
-    bool contains(std::string_view text, std::uint32_t trie, std::string_view left, Walk& walk);
+    bool contains(const AddressText& text, std::uint32_t trie, std::string_view left, Walk& walk);
     static bool walks(std::string_view left) { return left.size() <= kHashedDepth; }
 
-    // Adds the local part whose "@" is at text[at] to the trie; walked, when given, is its walk
+    // Adds the local part of the address named at to the trie; walked, when given, is its walk
     // there, with no cell added since.
-    void add(std::string_view text, std::uint32_t trie, std::string_view local, std::uint32_t at,
+    void add(const AddressText& text, std::uint32_t trie, std::string_view local, std::uint32_t at,
              const Walk* walked = nullptr);
 
 private:
@@ -98,12 +99,12 @@ private:
     };
 
     static void hashSuffixes(std::string_view local, SuffixHashes& out);
-    Deepest deepestSuffix(std::string_view text, std::uint32_t trie, std::string_view local,
+    Deepest deepestSuffix(const AddressText& text, std::uint32_t trie, std::string_view local,
                           const SuffixHashes& hashes);
-    void walkPath(std::string_view text, std::uint32_t trie, std::string_view local, Walk& walk);
+    void walkPath(const AddressText& text, std::uint32_t trie, std::string_view local, Walk& walk);
     LongStop walkLong(std::uint32_t root, std::string_view piece);
-    bool inLongLocals(std::string_view text, std::uint32_t root, std::string_view left);
-    void addLongLocal(std::string_view text, std::uint32_t root, std::string_view local,
+    bool inLongLocals(const AddressText& text, std::uint32_t root, std::string_view left);
+    void addLongLocal(const AddressText& text, std::uint32_t root, std::string_view local,
                       std::uint32_t at);
 
     CellTable nodes_;                   // the hashed nodes, by (trie, depth, hash)

@@ -22,11 +22,12 @@ public:
         if (!text_.empty()) text_ += ',';
         const std::size_t begin = text_.size();
         text_ += address;
-        tries_.add(text_, begin + address.find('@'));
+        tries_.add(quarnel::AddressText(text_),
+                   static_cast<std::uint32_t>(begin + address.find('@')));
     }
 
     bool contains(const std::string& left, const std::string& right) {
-        return tries_.contains(text_, left, right);
+        return tries_.contains(quarnel::AddressText(text_), left, right);
     }
     void clear() {
         text_.clear();
