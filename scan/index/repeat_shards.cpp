@@ -1,14 +1,74 @@
 #include "scan/index/repeat_shards.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
+#include <string>
 
 #include "scan/index/hashing.h"
 
 namespace quarnel {
+namespace {
 
-RepeatShards::RepeatShards(std::size_t shards) {
+// Addresses the run's thread has not placed yet, numbered from first on, read in text.
+struct Waiting {
+    std::string text;
+    std::size_t first = 0;
+    std::vector<std::uint32_t> at;     // of each "@" in text
+    std::vector<std::uint32_t> right;  // the characters after each "@"
+
+    bool holds(std::size_t name) const { return name - first < at.size(); }
+    std::size_t end() const { return first + at.size(); }
+    void clear() {
+        text.clear();
+        at.clear();
+        right.clear();
+    }
+};
+
+}  // namespace
+
+struct RepeatShards::Shard final : AddressText::Map {
+    // Every fresh address, named by its number.
+    AddressTries tries;
+    std::size_t fresh = 0;
+    // Those below taken are placed, their "@" at placedAt in the results text, which is seen up
+    // to textSeen; the rest wait in one of the generations.
+    std::deque<std::uint32_t> placedAt;
+    std::size_t taken = 0;
+    std::size_t textSeen = 0;
+    std::array<Waiting, 2> waiting;
+    std::size_t current = 0;
+    bool describes = true;
+    const char* results;  // the results text's first byte, which stays where it is
+    PlacedAddresses placed;
+
+    Shard(const char* resultsText, std::uint64_t limit) : results(resultsText), placed(limit) {}
+
+    AddressText::At locate(std::uint32_t name) const override {
+        if (name < taken) return {std::string_view(results, textSeen), placedAt[name]};
+        const Waiting& in = waitingOf(name);
+        return {in.text, in.at[name - in.first]};
+    }
+    const Waiting& waitingOf(std::size_t name) const {
+        return waiting[waiting[current].holds(name) ? current : 1 - current];
+    }
+};
+
+RepeatShards::RepeatShards(std::size_t shards, const ResultsText& results)
+    : RepeatShards(shards, results, Sizes{}) {}
+
+RepeatShards::~RepeatShards() = default;
+
+void RepeatShards::drop(std::uint32_t shard) {
+    shards_[shard].reset();
+}
+
+RepeatShards::RepeatShards(std::size_t shards, const ResultsText& results, Sizes sizes)
+    : generation_(sizes.generation) {
     shards_.reserve(shards);
-    for (std::size_t i = 0; i < shards; ++i) shards_.push_back(std::make_unique<ResultsText>());
+    for (std::size_t i = 0; i < shards; ++i)
+        shards_.push_back(std::make_unique<Shard>(results.text().data(), sizes.limit));
 }
 
 std::uint32_t RepeatShards::shardOf(std::string_view address) const {
@@ -24,11 +84,69 @@ std::uint32_t RepeatShards::shardOf(std::string_view address) const {
     return static_cast<std::uint32_t>((hashing::spread(pair) >> 32) % shards_.size());
 }
 
-bool RepeatShards::repeat(std::uint32_t shard, std::string_view address) {
-    ResultsText& own = *shards_[shard];
-    if (own.contains(address)) return true;
-    own.add(address, ",");
+std::optional<bool> RepeatShards::repeat(std::uint32_t shard, std::string_view address) {
+    Shard& own = *shards_[shard];
+    if (!own.describes) return std::nullopt;
+    const auto at =
+        static_cast<std::size_t>(std::find(address.begin(), address.end(), '@') - address.begin());
+    const std::string_view right = address.substr(at + 1);
+    // A candidate holds one "@" (shardOf); one with two lies in no address.
+    if (right.find('@') != std::string_view::npos) return false;
+    const AddressText text(own);
+    if (own.tries.contains(text, address.substr(0, at), right)) return true;
+    // Fresh: it waits to be placed, and the tries take it in at once, with the walk just made.
+    // What was placed is taken only once a generation is full: asking for it at every answer
+    // would read a line the run's thread writes.
+    Waiting* into = &own.waiting[own.current];
+    if (into->text.size() >= generation_) {
+        takePlaced(own);
+        Waiting& other = own.waiting[1 - own.current];
+        if (other.at.empty()) {
+            own.current = 1 - own.current;
+            into = &other;
+        }
+    }
+    if (into->at.empty()) into->first = own.fresh;
+    if (!into->text.empty()) into->text += ',';
+    into->at.push_back(static_cast<std::uint32_t>(into->text.size() + at));
+    into->right.push_back(static_cast<std::uint32_t>(right.size()));
+    into->text += address;
+    own.tries.add(text, static_cast<std::uint32_t>(own.fresh++));
+    // Past what the tries can number, the results text answers.
+    if (own.tries.full()) own.describes = false;
     return false;
+}
+
+void RepeatShards::placed(std::uint32_t shard, std::uint64_t end) {
+    shards_[shard]->placed.place(end);
+}
+
+void RepeatShards::letGoOfResults() {
+    const std::unique_lock<std::shared_mutex> alone(resultsLock_);
+    resultsGone_ = true;
+}
+
+// Takes where the addresses placed since lie in the results text, and empties a generation of
+// waiting ones once all it holds are placed.
+void RepeatShards::takePlaced(Shard& own) {
+    if (!own.describes) return;
+    const std::size_t placed = own.placed.placed();
+    if (own.placed.full()) {
+        own.describes = false;
+        return;
+    }
+    if (placed == own.taken) return;
+    own.textSeen = own.placed.end(placed - 1);
+    // Each "@" from the address's end, by its waiting copy: the results text is not read here.
+    for (std::size_t i = own.taken; i < placed; ++i) {
+        const Waiting& in = own.waitingOf(i);
+        own.placedAt.push_back(own.placed.end(i) - in.right[i - in.first] - 1);
+    }
+    own.taken = placed;
+    own.placed.letGoBelow(placed);
+    for (Waiting& generation : own.waiting) {
+        if (!generation.at.empty() && generation.end() <= own.taken) generation.clear();
+    }
 }
 
 }  // namespace quarnel

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <shared_mutex>
 #include <string_view>
 #include <vector>
 
+#include "scan/index/address_tries.h"
+#include "scan/index/placed_addresses.h"
 #include "scan/index/results_text.h"
 
 namespace quarnel {
@@ -31,28 +37,81 @@ namespace quarnel {
 // it has no shard (kNoShard) and is asked of the results text on the run's thread. None of
 // those is an address of the form X@Y, so no shard misses one it needs.
 //
-// A shard is a ResultsText of its own addresses: each answer is exact, whatever its index.
+// The text once. A shard's tries name its fresh addresses by number, in their order, and read
+// each where it lies: in the results text, whose bytes never move, once the run's thread has
+// placed it there, and until then in a small text of the shard's own (two generations, each
+// emptied once all it holds are placed). So a shard keeps no copy of the results text, only a
+// 4-byte offset per address:
+//
+//   fresh addresses  a0 a1 a2 a3 a4 a5            (names 0..5, in the tries as they come)
+//   placed           a0 a1 a2 a3                  (read in the results text, by offset)
+//   waiting                      a4 a5            (read in the shard's text)
+//
+// Each answer is exact, whatever the lag: the tries hold every fresh address from its answer
+// on, wherever it is read.
+//
+// Threads. Each shard is used by one thread at a time (an answerer, or the run's thread when no
+// answerer serves), and placed() comes from the run's thread. An answerer reads the results
+// text only under readResults(), and letGoOfResults() ends that for good before the text is
+// emptied or changed otherwise.
 class RepeatShards {
 public:
     static constexpr std::uint32_t kNoShard = 0xFFFFFFFFu;
+    // A generation of waiting addresses takes no more once it holds this much text and the other
+    // one is empty; a shard waits with at most about twice this, plus what the run's thread
+    // lags behind.
+    static constexpr std::size_t kGeneration = std::size_t{1} << 18;
 
-    // shards > 0.
-    explicit RepeatShards(std::size_t shards);
+    // Smaller in tests, to reach the limit with a short text and to change generations often.
+    struct Sizes {
+        std::uint64_t limit = kMaxIndexedText;  // the longest results text a shard describes
+        std::size_t generation = kGeneration;
+    };
+
+    // shards > 0. The results text keeps its bytes where they are (bytesStay()) and is empty;
+    // a shard answers nothing once the text is past sizes.limit.
+    RepeatShards(std::size_t shards, const ResultsText& results);
+    RepeatShards(std::size_t shards, const ResultsText& results, Sizes sizes);
+    ~RepeatShards();
+    RepeatShards(const RepeatShards&) = delete;
+    RepeatShards& operator=(const RepeatShards&) = delete;
 
     std::size_t size() const { return shards_.size(); }
 
     // The shard of a cut candidate, or kNoShard.
     std::uint32_t shardOf(std::string_view address) const;
 
-    // True when address occurs inside an earlier address of its shard; otherwise it becomes
-    // one. The shard's candidates must come in their order, from one thread at a time.
-    bool repeat(std::uint32_t shard, std::string_view address);
+    // True when address occurs inside an earlier address of its shard; otherwise false, and the
+    // run's thread places it next among the shard's. Empty once the results text is past what
+    // the shard describes: then the results text answers. The shard's candidates come in their
+    // order.
+    std::optional<bool> repeat(std::uint32_t shard, std::string_view address);
+
+    // The run's thread: the shard's next fresh address is now in the results text, ending at
+    // end.
+    void placed(std::uint32_t shard, std::uint64_t end);
+
+    // The answerers' hold on the results text, for a slab's answers; gone() once let go of.
+    std::shared_lock<std::shared_mutex> readResults() {
+        return std::shared_lock<std::shared_mutex>(resultsLock_);
+    }
+    bool resultsGone() const { return resultsGone_; }
+    // The run's thread, before the results text is emptied: waits for the answers in hand; no
+    // answerer reads it again.
+    void letGoOfResults();
 
     // Gives the shard's memory back; it is not asked again.
-    void drop(std::uint32_t shard) { shards_[shard].reset(); }
+    void drop(std::uint32_t shard);
 
 private:
-    std::vector<std::unique_ptr<ResultsText>> shards_;
+    struct Shard;
+
+    void takePlaced(Shard& own);
+
+    std::vector<std::unique_ptr<Shard>> shards_;
+    std::size_t generation_;
+    std::shared_mutex resultsLock_;
+    bool resultsGone_ = false;  // written under resultsLock_ held alone
 };
 
 }  // namespace quarnel

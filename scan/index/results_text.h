@@ -52,6 +52,9 @@ public:
 
     std::string_view text() const { return text_.view(); }
     std::size_t size() const { return text_.size(); }
+    // Whether the text's bytes stay where they are until clear(), so other threads may read
+    // what was added.
+    bool bytesStay() const { return text_.bytesStay(); }
 
     // True when the text is empty once spaces (code 32) are trimmed from both ends.
     bool isBlank() const;

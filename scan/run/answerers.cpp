@@ -4,7 +4,7 @@
 
 namespace quarnel {
 
-Answerers::Answerers(std::size_t shards) : shards_(shards) {
+Answerers::Answerers(std::size_t shards, const ResultsText& results) : shards_(shards, results) {
     try {
         for (std::uint32_t shard = 0; shard < shards; ++shard) {
             threads_.emplace_back([this, shard] { run(shard); });
@@ -75,14 +75,23 @@ void Answerers::run(std::uint32_t shard) {
 void Answerers::answerAll(RecordQueue& queue, std::uint32_t shard) {
     try {
         while (RecordQueue::Slab* slab = queue.toAnswer(shard)) {
-            for (RecordQueue::Ask& ask : slab->asks) {
-                if (ask.answerer != shard) continue;
-                ask.answer = shards_.repeat(shard, ask.address) ? Answer::Repeat : Answer::Fresh;
-            }
+            answerSlab(*slab, shard);
             queue.answered(shard);
         }
     } catch (...) {
         queue.failAnswering(std::current_exception());
+    }
+}
+
+// Once the results text is let go of, the slab's asks stay unanswered: the run's thread no
+// longer takes the shards' answers then.
+void Answerers::answerSlab(RecordQueue::Slab& slab, std::uint32_t shard) {
+    const auto reading = shards_.readResults();
+    if (shards_.resultsGone()) return;
+    for (RecordQueue::Ask& ask : slab.asks) {
+        if (ask.answerer != shard) continue;
+        const std::optional<bool> repeat = shards_.repeat(shard, ask.address);
+        ask.answer = !repeat ? Answer::AskResults : *repeat ? Answer::Repeat : Answer::Fresh;
     }
 }
 

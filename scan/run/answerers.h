@@ -22,8 +22,9 @@ namespace quarnel {
 //   letGo()       returns once all have, so the queue may go
 class Answerers {
 public:
-    // Starts one thread per shard; throws std::system_error when one cannot be started.
-    explicit Answerers(std::size_t shards);
+    // Starts one thread per shard over the results text (see RepeatShards); throws
+    // std::system_error when one cannot be started.
+    Answerers(std::size_t shards, const ResultsText& results);
     // Ends and joins the threads; no queue may be served then.
     ~Answerers();
     Answerers(const Answerers&) = delete;
@@ -42,6 +43,7 @@ public:
 private:
     void run(std::uint32_t shard);
     void answerAll(RecordQueue& queue, std::uint32_t shard);
+    void answerSlab(RecordQueue::Slab& slab, std::uint32_t shard);
     void end();
 
     RepeatShards shards_;

@@ -16,9 +16,10 @@ namespace quarnel {
 
 // What the run's thread learns of a candidate's repeat test from the answerers.
 enum class Answer : std::uint8_t {
-    Ask,     // not answered ahead: the run's thread asks the results text
-    Fresh,   // occurs in no earlier candidate
-    Repeat,  // occurs in an earlier candidate
+    Ask,         // not answered ahead: the run's thread asks the shard
+    Fresh,       // occurs in no earlier candidate
+    Repeat,      // occurs in an earlier candidate
+    AskResults,  // the shard no longer describes the text: the run's thread asks the text
 };
 
 // A bounded queue from one producing thread to one consuming thread, of fixed memory: a ring

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -46,6 +47,23 @@ private:
     int& depth_;
 };
 
+// The shards whose answerers read the results text while a run lasts; the outer run's again
+// after it, though a start inside it has let go of them.
+class ReadingShards {
+public:
+    ReadingShards(RepeatShards*& reading, RepeatShards* shards)
+        : reading_(reading), outer_(reading) {
+        reading_ = shards;
+    }
+    ~ReadingShards() { reading_ = outer_; }
+    ReadingShards(const ReadingShards&) = delete;
+    ReadingShards& operator=(const ReadingShards&) = delete;
+
+private:
+    RepeatShards*& reading_;
+    RepeatShards* outer_;
+};
+
 }  // namespace
 
 Scanner::Scanner(Surface& surface, FileSlots& slots, ScanThreads threads)
@@ -59,6 +77,8 @@ void Scanner::startStop() {
     addFileNamesToArray(surface_.sourceText(), fileNames_);
     // The window may still read the results it was last given; it lets go of them first.
     surface_.setResults("");
+    // The answerers of the run this start interrupts read the text no more.
+    if (readingShards_ != nullptr) readingShards_->letGoOfResults();
     foundMails_.clear();
     ++clears_;
     const std::string sepVal = surface_.commaSelected() ? "," : "\r\n";
@@ -116,13 +136,15 @@ void Scanner::runEntries(std::string_view sepVal) {
     RunHooks hooks(surface_);
     RunShards run;
     run.clears = clears_;
-    if (threads_.answerers > 0) {
+    // The shards read the results text where it stands, so it must not move as it grows.
+    if (threads_.answerers > 0 && foundMails_.bytesStay()) {
         try {
-            run.answerers = std::make_unique<Answerers>(threads_.answerers);
+            run.answerers = std::make_unique<Answerers>(threads_.answerers, foundMails_);
         } catch (const std::system_error&) {
             // No threads to be had: the run's thread answers every test itself.
         }
     }
+    const ReadingShards reading(readingShards_, run.answerers ? &run.answerers->shards() : nullptr);
     // The answerers' shards answer most tests: the results text's tries wait to be asked.
     foundMails_.deferTries(run.answerers != nullptr);
     const std::size_t n = fileNames_.size();
@@ -181,6 +203,7 @@ bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::strin
         const bool accepted = address != nullptr && !isRepeat(*address, run);
         acceptCandidate(accepted ? address->text : std::string_view(), sepVal, foundMails_, mailCtr,
                         hooks);
+        if (accepted) placeInShard(*address, run);
     };
     for (;;) {
         const LineRecord record = ahead.next();
@@ -235,11 +258,22 @@ bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::strin
 }
 
 bool Scanner::isRepeat(const LineRecord& address, RunShards& run) {
-    if (!shardsHold(run) || address.answerer == RepeatShards::kNoShard) {
+    if (!shardsHold(run) || address.answerer == RepeatShards::kNoShard ||
+        address.answer == Answer::AskResults) {
         return chkDupl(address.text, foundMails_);
     }
     if (address.answer != Answer::Ask) return address.answer == Answer::Repeat;
-    return run.answerers->shards().repeat(address.answerer, address.text);
+    const std::optional<bool> repeat =
+        run.answerers->shards().repeat(address.answerer, address.text);
+    return repeat ? *repeat : chkDupl(address.text, foundMails_);
+}
+
+// Fresh by its shard's answer: every such address is placed, in its order. The handlers run
+// since (candDone, pumpEvents) may have emptied the text by a start, after which the shards
+// hold no more.
+void Scanner::placeInShard(const LineRecord& address, RunShards& run) {
+    if (!shardsHold(run) || address.answerer == RepeatShards::kNoShard) return;
+    run.answerers->shards().placed(address.answerer, foundMails_.size());
 }
 
 void Scanner::endRun(std::int64_t mailCtr) {

@@ -71,6 +71,8 @@ private:
     // The repeat test of a candidate the reader thread passed: by its answer from ahead, or
     // by its shard, or by the results text.
     bool isRepeat(const LineRecord& address, RunShards& run);
+    // Tells an accepted address's shard where the run's thread placed it.
+    void placeInShard(const LineRecord& address, RunShards& run);
     void endRun(std::int64_t mailCtr);
     void handleFailure(Failure failure);
     void handleFailure(Failure failure, const std::string& description);
@@ -81,6 +83,9 @@ private:
     ResultsText foundMails_;
     int runDepth_ = 0;
     std::uint64_t clears_ = 0;  // how often a start has emptied the results text
+    // The shards of the innermost run whose answerers may read the results text, or null:
+    // those of the runs outside it were let go of when it started.
+    RepeatShards* readingShards_ = nullptr;
     ScanThreads threads_;
 };
 

@@ -1,22 +1,28 @@
-// The repeat test split over shards, against the plain search of the one results text that
-// the run's thread builds from the answers.
+// The repeat test split over shards, answered ahead of the run's thread, against the plain
+// search of the one results text that the run's thread builds from the answers.
 
 #include "scan/index/repeat_shards.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "scan/index/results_text.h"
 #include "tests/support/reference_scan.h"
 
 namespace {
 
 using quarnel::RepeatShards;
+using quarnel::ResultsText;
 
 TEST(RepeatShards, PiecesThatMayLieInAnyAddressHaveNoShard) {
-    const RepeatShards shards(4);
+    const ResultsText results;
+    const RepeatShards shards(4, results);
     for (const char* piece : {"ann.lee", "ann@", "@mail", "a"}) {
         EXPECT_EQ(shards.shardOf(piece), RepeatShards::kNoShard) << piece;
     }
@@ -25,49 +31,118 @@ TEST(RepeatShards, PiecesThatMayLieInAnyAddressHaveNoShard) {
     }
     // The characters beside the "@" pick the shard, whatever lies further out.
     EXPECT_EQ(shards.shardOf("ann@mail"), shards.shardOf("n@m"));
-    EXPECT_EQ(RepeatShards(1).shardOf("ann@mail"), 0u);
+    EXPECT_EQ(RepeatShards(1, results).shardOf("ann@mail"), 0u);
 }
 
 // Candidates of a few characters, so that many lie inside earlier ones, of every shape a cut
-// candidate takes: with "@" inside, at its end, or without it. Each shard answers its own in
-// order; the others are answered by the plain search, as the run's thread would. Every answer
-// is the plain search's of the text of those accepted so far, for one shard or several.
-TEST(RepeatShards, AnswerAsThePlainSearchOfTheWholeResultsText) {
-    std::mt19937_64 rng(33);
-    const std::string alphabet = "abnA1.-_";
-    const auto word = [&](int lo, int hi) {
-        std::string w;
-        for (int n = std::uniform_int_distribution<int>(lo, hi)(rng); n > 0; --n) {
-            w += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
-        }
-        return w;
-    };
-    std::uniform_int_distribution<int> shape(0, 9);
-    for (const std::size_t count : {1u, 2u, 7u}) {
-        for (int run = 0; run < 40; ++run) {
-            RepeatShards shards(count);
-            std::string plain;
-            for (int i = 0; i < 400; ++i) {
-                const int s = shape(rng);
-                std::string candidate = s < 7   ? word(1, 6) + "@" + word(1, 6)
-                                        : s < 9 ? word(1, 6)
-                                                : word(1, 6) + "@";
-                if (s == 6 && !plain.empty()) {  // a piece of the text, which often holds "@"
-                    const std::size_t from =
-                        std::uniform_int_distribution<std::size_t>(0, plain.size() - 1)(rng);
-                    candidate = plain.substr(from, 6);
-                    if (candidate.find(',') != std::string::npos) continue;
-                }
-                if (std::count(candidate.begin(), candidate.end(), '@') > 1) continue;
-                const bool expected = reference::chkDupl(candidate, plain);
-                const std::uint32_t shard = shards.shardOf(candidate);
-                const bool repeat =
-                    shard == RepeatShards::kNoShard ? expected : shards.repeat(shard, candidate);
-                ASSERT_EQ(repeat, expected) << candidate << " in " << plain;
-                if (!repeat) plain = plain.empty() ? candidate : plain + "," + candidate;
+// candidate takes: with "@" inside, at its end, or without it.
+class Candidates {
+public:
+    explicit Candidates(std::uint64_t seed) : rng_(seed) {}
+
+    std::string next(const std::string& plain) {
+        const int s = std::uniform_int_distribution<int>(0, 9)(rng_);
+        if (s == 6 && !plain.empty()) {  // a piece of the text, which often holds "@"
+            const std::size_t from =
+                std::uniform_int_distribution<std::size_t>(0, plain.size() - 1)(rng_);
+            const std::string piece = plain.substr(from, 6);
+            if (piece.find(',') == std::string::npos && piece.find('@') != std::string::npos) {
+                return piece;
             }
         }
+        return s < 7 ? word() + "@" + word() : s < 9 ? word() : word() + "@";
     }
+    std::size_t upTo(std::size_t most) {
+        return std::uniform_int_distribution<std::size_t>(1, most)(rng_);
+    }
+
+private:
+    std::string word() {
+        static const std::string alphabet = "abnA1.-_";
+        std::string w;
+        for (int n = std::uniform_int_distribution<int>(1, 6)(rng_); n > 0; --n) {
+            w += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng_)];
+        }
+        return w;
+    }
+
+    std::mt19937_64 rng_;
+};
+
+struct Result {
+    int unanswered = 0;  // shard answers left to the results text
+};
+
+// As a run with answerers: the shards answer candidates up to `most` ahead of the run's
+// thread, which, in turns taken at random with them, takes the oldest answer, appends a fresh
+// candidate and places it in its shard. Candidates without a shard are answered by the plain
+// search, as the run's thread would ask the results text. Every answer is the plain search's
+// of the text of those accepted so far.
+Result runAhead(std::size_t shardCount, RepeatShards::Sizes sizes, std::uint64_t seed,
+                std::size_t most) {
+    struct Asked {
+        std::string candidate;
+        std::uint32_t shard;
+        std::optional<bool> answer;
+    };
+    Candidates candidates(seed);
+    ResultsText results;
+    RepeatShards shards(shardCount, results, sizes);
+    std::string plain;
+    std::deque<Asked> ahead;
+    Result result;
+    for (int step = 0; step < 3000 && !::testing::Test::HasFailure(); ++step) {
+        if (ahead.size() < most && candidates.upTo(2) == 1) {
+            const std::string candidate = candidates.next(plain);
+            if (std::count(candidate.begin(), candidate.end(), '@') > 1) continue;
+            const std::uint32_t shard = shards.shardOf(candidate);
+            if (shard == RepeatShards::kNoShard) {
+                ahead.push_back({candidate, shard, std::nullopt});
+                continue;
+            }
+            ahead.push_back({candidate, shard, shards.repeat(shard, candidate)});
+            if (!ahead.back().answer) ++result.unanswered;
+            continue;
+        }
+        if (ahead.empty()) continue;
+        const Asked taken = ahead.front();
+        ahead.pop_front();
+        const bool expected = reference::chkDupl(taken.candidate, plain);
+        const bool repeat = taken.answer ? *taken.answer : results.contains(taken.candidate);
+        EXPECT_EQ(repeat, expected) << taken.candidate << " in " << plain;
+        if (repeat) continue;
+        plain = plain.empty() ? taken.candidate : plain + "," + taken.candidate;
+        results.add(taken.candidate, ",");
+        if (taken.shard != RepeatShards::kNoShard) shards.placed(taken.shard, results.size());
+    }
+    return result;
+}
+
+TEST(RepeatShards, AnswerAheadAsThePlainSearchOfTheWholeResultsText) {
+    for (const std::size_t count : {1u, 2u, 7u}) {
+        for (std::uint64_t seed = 0; seed < 20; ++seed) {
+            // One candidate ahead at most, as where the run's thread asks the shards itself,
+            // and up to 40.
+            runAhead(count, {}, seed, 1);
+            runAhead(count, {}, seed, 40);
+        }
+    }
+}
+
+// Generations of a few characters, so that the waiting addresses change generations at almost
+// every answer and an empty one is filled while the other still waits.
+TEST(RepeatShards, AnswerAsThePlainSearchWhateverTheGenerationsHold) {
+    for (const std::size_t generation : {1u, 16u, 100u}) {
+        for (std::uint64_t seed = 0; seed < 20; ++seed) {
+            runAhead(2, {.generation = generation}, seed, 40);
+        }
+    }
+}
+
+// Past the longest text a shard describes, the results text answers.
+TEST(RepeatShards, LeaveAnswersToTheResultsTextPastTheirLimit) {
+    const Result result = runAhead(3, {.limit = 200, .generation = 16}, 5, 40);
+    EXPECT_GT(result.unanswered, 0);
 }
 
 }  // namespace
