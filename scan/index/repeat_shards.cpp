@@ -91,7 +91,7 @@ std::optional<bool> RepeatShards::repeat(std::uint32_t shard, std::string_view a
         static_cast<std::size_t>(std::find(address.begin(), address.end(), '@') - address.begin());
     const std::string_view right = address.substr(at + 1);
     // A candidate holds one "@" (shardOf); one with two lies in no address.
-    if (right.find('@') != std::string_view::npos) return false;
+    if (std::find(right.begin(), right.end(), '@') != right.end()) return false;
     const AddressText text(own);
     if (own.tries.contains(text, address.substr(0, at), right)) return true;
     // Fresh: it waits to be placed, and the tries take it in at once, with the walk just made.
