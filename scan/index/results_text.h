@@ -48,10 +48,8 @@ public:
 
     ResultsText() : ResultsText(IndexLimit{}) {}
     explicit ResultsText(IndexLimit limit);
-    explicit ResultsText(std::string_view initial);
 
     std::string_view text() const { return text_.view(); }
-    std::size_t size() const { return text_.size(); }
 
     // True when the text is empty once spaces (code 32) are trimmed from both ends.
     bool isBlank() const;
