@@ -48,7 +48,6 @@ public:
 
     qsizetype size() const { return bytes_->view().size(); }
     const std::shared_ptr<ClipboardBytes>& bytes() const { return bytes_; }
-    void keepOwnCopy() { bytes_->keepOwnCopy(); }
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <limits>
 
+#include "scan/run/scanner.h"
 #include "scan/run/texts.h"
 #include "window/appearance.h"
 #include "window/desktop_services.h"

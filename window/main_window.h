@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 
-#include "scan/run/scanner.h"
 #include "window/event_pump.h"
 #include "window/main_surface.h"
 
@@ -18,8 +17,10 @@ class QRadioButton;
 namespace quarnel {
 
 class DesktopServices;
+class FileSlots;
 class PictureButton;
 class ResultsBox;
+class Scanner;
 
 // The program's one window. It lays out the controls and routes the user's actions to the
 // scan and the window commands. It owns the scanner and the surface the scanner reads and
@@ -34,10 +35,6 @@ public:
          QWidget* parent = nullptr);
     // The results box lets go of the results text before the scanner that keeps it goes.
     ~Main() override;
-
-    const Scanner& scanner() const { return *scanner_; }
-    MainSurface& surface() { return *surface_; }
-    const MainSurface& surface() const { return *surface_; }
 
 protected:
     bool event(QEvent* event) override;

@@ -1,7 +1,7 @@
 // The engine alone over one file: the whole run (counting pass and scan) as a click starts it,
 // with a surface that keeps only the size and a hash of the results. Prints one line:
 //   seconds=...  addresses=... (accepted, from the end summary)  peak_rss_kib=...
-//   results_bytes=...
+//   results_bytes=...  index_kib=... (what the index of the results takes beside the text)
 // With --run-thread the run's thread reads the file itself, as where there is one core.
 // Message boxes (a failure) go to stderr and make the exit status 1.
 //
@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     scanner.startStop();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("seconds=%.3f addresses=%lld peak_rss_kib=%ld results_bytes=%zu\n", took.count(),
-                foundCount(surface.status.value_or("")), peakRssKib(), surface.resultsBytes);
+    std::printf("seconds=%.3f addresses=%lld peak_rss_kib=%ld results_bytes=%zu index_kib=%zu\n",
+                took.count(), foundCount(surface.status.value_or("")), peakRssKib(),
+                surface.resultsBytes, scanner.foundMails().indexBytes() / 1024);
     for (const std::string& box : surface.messages) {
         std::fprintf(stderr, "message box: %s\n", box.c_str());
     }

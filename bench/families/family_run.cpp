@@ -108,7 +108,7 @@ RunResult measure(const FamilyEntry& entry, std::size_t candidates, const RunOpt
             break;
         }
     }
-    result.resultsBytes = found.size();
+    result.resultsBytes = found.text().size();
     if (check) {
         const auto start = std::chrono::steady_clock::now();
         result.detail = compareWithReference(kept, found, mailCtr);

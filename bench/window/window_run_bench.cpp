@@ -35,7 +35,6 @@
 //   restart_rss_kib peak resident memory up to then
 //   restart_pasted xclip reading the clipboard after that start: "exact" when it read the
 //                  first run's results, else "differs" (or "-")
-//   index_kib      what the engine's index of the results takes beside the text
 //
 // usage: window_run_bench FILE
 #include <sys/resource.h>
@@ -62,6 +61,7 @@
 
 #include "bench/window/answering_desktop.h"
 #include "bench/window/loop_gap_meter.h"
+#include "scan/run/file_slots.h"
 #include "scan/run/texts.h"
 #include "window/main_window.h"
 #include "window/results_box/results_box.h"
@@ -182,10 +182,8 @@ private:
 };
 
 // What a paste of the text reads back, hashed as PasteElsewhere's reader hashes it.
-QByteArray sha1Of(std::string_view text) {
-    return QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
-                                    QCryptographicHash::Sha1)
-        .toHex();
+QByteArray sha1Of(QByteArrayView text) {
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex();
 }
 
 }  // namespace
@@ -250,7 +248,7 @@ int main(int argc, char** argv) {
     // "Copy to Clipboard", then whatever it left for the loop to do. On X another program reads
     // the copy at once, while it is still being made, as a clipboard manager reads every new
     // copy; the copy's gap then counts from the end of that read, and a later paste follows.
-    const std::string_view results = window.scanner().foundMails().text();
+    const QByteArrayView results = controls.results->bytes();
     const auto resultsBytes = static_cast<double>(results.size());
     const bool noResults = results.empty();
     const QByteArray resultsSum = sha1Of(results);
@@ -285,7 +283,6 @@ int main(int argc, char** argv) {
     // The next start, over an empty file: it empties the results the clipboard still holds.
     // Its summary is read first, for the one printed is that of the first run.
     const QString firstSummary = controls.status->text();
-    const std::size_t indexBytes = window.scanner().foundMails().indexBytes();
     const qsizetype shownChars = controls.results->textLength();
     controls.source->setText(emptyFile.fileName());
     meter.startPhase();
@@ -307,7 +304,7 @@ int main(int argc, char** argv) {
         "at_once_paste_ms=%s at_once_paste_gap_ms=%s at_once_paste_gap_cpu_ms=%s "
         "at_once_pasted=%s copy_rss_kib=%ld end_key_gap_ms=%.1f end_key_ms=%.1f "
         "all_rss_kib=%ld peak_ratio=%.2f restart_gap_ms=%.1f restart_rss_kib=%ld "
-        "restart_pasted=%s index_kib=%zu\n",
+        "restart_pasted=%s\n",
         milliseconds(finished - started), runCpu, cpu, milliseconds(longest),
         milliseconds(longestEnded), milliseconds(endGap), milliseconds(endGapCpu), peakRss,
         startRss, found.hasMatch() ? qPrintable(found.captured(1)) : "-",
@@ -316,7 +313,7 @@ int main(int argc, char** argv) {
         paste.outcome, orDash(atOnce.ms).c_str(), orDash(atOnce.gapMs).c_str(),
         orDash(atOnce.gapCpuMs).c_str(), atOnce.outcome, copyRss, milliseconds(endKeyGap), endKeyMs,
         allRss, noResults ? 0.0 : static_cast<double>(allRss) * 1024 / resultsBytes,
-        milliseconds(restartGap), restartRss, afterRestart.outcome, indexBytes / 1024);
+        milliseconds(restartGap), restartRss, afterRestart.outcome);
     for (const QString& message : desktop.messages()) {
         std::fprintf(stderr, "window_run_bench: message box: %s\n", qPrintable(message));
     }

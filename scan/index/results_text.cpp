@@ -20,10 +20,6 @@ ResultsText::ResultsText(IndexLimit limit) : maxIndexedText_(limit.bytes) {
     if (text_.bytesStay()) pieces_.useWorker();
 }
 
-ResultsText::ResultsText(std::string_view initial) : ResultsText() {
-    assign(initial);
-}
-
 bool ResultsText::isBlank() const {
     return blankPrefix_ == text_.size();
 }

@@ -48,7 +48,6 @@ public:
 
     ResultsText() : ResultsText(IndexLimit{}) {}
     explicit ResultsText(IndexLimit limit);
-    explicit ResultsText(std::string_view initial);
 
     std::string_view text() const { return text_.view(); }
     std::size_t size() const { return text_.size(); }

@@ -30,7 +30,6 @@ public:
     // scan list from the source text with fresh results.
     void startStop();
 
-    const ScanList& fileNames() const { return fileNames_; }
     const ResultsText& foundMails() const { return foundMails_; }
     // True while a run is under way (also inside a nested start).
     bool running() const { return runDepth_ > 0; }

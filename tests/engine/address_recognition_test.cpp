@@ -119,7 +119,8 @@ TEST(ScanLine, GoesOnFromTheResultsAndCountOnEntry) {
     };
     for (const Case& c : {Case{"ab@cd.ef", 5, "ab@cd.ef,gh@ij.kl", "candDone 6"},
                           Case{"   ", 0, "gh@ij.kl", "candDone 1"}}) {
-        ResultsText found(c.onEntry);
+        ResultsText found;
+        found.assign(c.onEntry);
         std::int64_t mailCtr = c.mailCtr;
         RecordingHooks hooks;
         quarnel::scanLine("gh@ij.kl", ",", found, mailCtr, hooks);

@@ -211,7 +211,8 @@ TEST(Equivalence, DuplicateTestMatchesThePlainSearchOnTextsHoldingRepeats) {
         std::shuffle(addresses.begin(), addresses.end(), rng);
         std::string plain;
         for (const std::string& address : addresses) plain += (plain.empty() ? "" : ",") + address;
-        quarnel::ResultsText found(plain);
+        quarnel::ResultsText found;
+        found.assign(plain);
         for (int i = 0; i < 200; ++i) {
             const std::string query = word(0, 3) + "@" + word(0, 2);
             const std::string left = query.substr(rng() % query.find('@'));

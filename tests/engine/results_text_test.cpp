@@ -38,7 +38,8 @@ struct ContainsCase {
 class ResultsTextContains : public ::testing::TestWithParam<ContainsCase> {};
 
 TEST_P(ResultsTextContains, AnswersAsThePlainSearch) {
-    ResultsText found(GetParam().text);
+    ResultsText found;
+    found.assign(GetParam().text);
     EXPECT_EQ(found.contains(GetParam().piece), GetParam().found)
         << GetParam().piece << " in " << GetParam().text;
 }
@@ -99,7 +100,7 @@ TEST(ResultsText, PiecesWithoutAtAnswerAsThePlainSearchWhileTheirIndexCatchesUp)
         return "a" + w;
     };
     ResultsText found;
-    while (found.size() < 64 * quarnel::PieceIndex::kBlock) {
+    while (found.text().size() < 64 * quarnel::PieceIndex::kBlock) {
         found.add(word(rng() % 12) + "@" + word(rng() % 12), ",");
     }
     std::string plain;
@@ -168,13 +169,14 @@ TEST(ResultsText, PastTheIndexedLimitAnswersAsThePlainSearch) {
     };
     ResultsText found(ResultsText::IndexLimit{kLimit});
     std::size_t bytesPastLimit = 0;
-    while (found.size() < 3 * kLimit) {
+    while (found.text().size() < 3 * kLimit) {
         const std::string address = word(rng() % 6) + "@" + word(rng() % 6);
         const std::string text(found.text());
         const bool present = text.find(address) != std::string::npos;
         ASSERT_EQ(found.contains(address), present) << address << " at " << text.size();
         if (!present) found.add(address, ",");
-        if (bytesPastLimit == 0 && found.size() > kLimit) bytesPastLimit = found.indexBytes();
+        if (bytesPastLimit == 0 && found.text().size() > kLimit)
+            bytesPastLimit = found.indexBytes();
 
         const std::string grown(found.text());
         std::string piece = grown.substr(rng() % grown.size(), 1 + rng() % 9);

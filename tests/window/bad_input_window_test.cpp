@@ -55,10 +55,10 @@ std::unique_ptr<ByteSource> hugeLineSource(bool failing) {
 void expectIdleAfterFailure(WindowFixture& f) {
     QCOMPARE(f.status()->text(), QStringLiteral("Done "));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Click here to start the scan"));
-    QCOMPARE(f.window.surface().runState(), "stop");
+    QCOMPARE(f.runState(), QStringLiteral("stop"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
     QVERIFY(!f.progress()->isVisible());
-    QVERIFY(!f.window.scanner().running());
+    QVERIFY(!f.runUnderWay());
     QVERIFY(!isOpen(f.fileSlots, FileSlots::kScanSlot));
     QVERIFY(!isOpen(f.fileSlots, FileSlots::kCountSlot));
 }

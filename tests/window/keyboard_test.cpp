@@ -58,7 +58,7 @@ void KeyboardTest::enterInSourceFieldStartsNothing() {
     QVERIFY(f.showActive());
     QTest::keyClick(f.source(), Qt::Key_Return);
     QTest::keyClick(f.source(), Qt::Key_Enter);
-    QCOMPARE(f.window.surface().runState(), "stop");
+    QCOMPARE(f.runState(), QStringLiteral("stop"));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Start Scan"));
     QCOMPARE(f.results()->text(), QString());
     QVERIFY(!f.scanButton()->isDefault() && !f.scanButton()->autoDefault());
@@ -90,7 +90,7 @@ void KeyboardTest::tabWalksSourceButtonResults() {
 void KeyboardTest::resultsBoxIsSelectableButNotEditable() {
     WindowFixture f;
     QVERIFY(f.showActive());
-    f.window.surface().setResults("alice@example.com,bob@example.org");
+    f.results()->setResults("alice@example.com,bob@example.org");
     f.results()->setFocus();
     QTest::keyClicks(f.results(), "typed");
     QTest::keyClick(f.results(), Qt::Key_Backspace);

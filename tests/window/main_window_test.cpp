@@ -47,7 +47,7 @@ void MainWindowTest::opensIdleWithEmptySurfaces() {
     QCOMPARE(f.window.objectName(), QStringLiteral("Main"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Start Scan"));
-    QCOMPARE(f.window.surface().runState(), "stop");
+    QCOMPARE(f.runState(), QStringLiteral("stop"));
     QCOMPARE(f.source()->text(), QString());
     QCOMPARE(f.results()->text(), QString());
     QCOMPARE(f.status()->text(), QString());
@@ -215,12 +215,12 @@ void MainWindowTest::iconIsDrawnForTitleBarAndTaskBar() {
 void MainWindowTest::progressIndicatorCoversStatusLabel() {
     WindowFixture f;
     QVERIFY(f.showActive());
-    f.window.surface().setProgressShown(true);
+    f.progress()->setVisible(true);
     QVERIFY(f.progress()->geometry().contains(f.status()->geometry()));
     const QPoint inStatus = f.status()->geometry().center();
     QCOMPARE(f.window.centralWidget()->childAt(inStatus), f.progress());
 
-    f.window.surface().setProgressShown(false);
+    f.progress()->setVisible(false);
     QCOMPARE(f.window.centralWidget()->childAt(inStatus), f.status());
 }
 
@@ -245,7 +245,10 @@ void MainWindowTest::separatorGroupStaysHiddenWithCommaChosen() {
     QCOMPARE(f.control<QGroupBox>("Frame1")->title(), QStringLiteral("Mail Separator"));
     QVERIFY(f.control<QRadioButton>("mailSepOpComma")->isChecked());
     QVERIFY(!f.control<QRadioButton>("mailSepOpLBr")->isChecked());
-    QVERIFY(f.window.surface().commaSelected());
+    // The scan reads that choice: its addresses come joined by commas.
+    f.source()->setText(dataFile(QStringLiteral("more.txt")));
+    f.clickScan();
+    QCOMPARE(f.results()->text(), QStringLiteral("dave@example.com,alice@example.com"));
 }
 
 void MainWindowTest::usesItsFontsAndColours() {
@@ -334,7 +337,7 @@ void MainWindowTest::pictureIsClickableEvenWhereInstructionOverlapsIt() {
 void MainWindowTest::assistiveToolsReadShownTexts() {
     WindowFixture f;
     QVERIFY(f.showActive());
-    f.window.surface().setStatus(" 1 file(s) scanned.  2 mail(s) found");
+    f.status()->setText(QStringLiteral(" 1 file(s) scanned.  2 mail(s) found"));
     const auto read = [](QWidget* widget) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         return face ? std::pair(face->role(), face->text(QAccessible::Name))

@@ -61,16 +61,16 @@ void ResultsBlocksTest::mapsOffsetsToBlocks() {
     ResultsBlocks blocks;
     blocks.startBlock(994);
     blocks.startBlock(1996);  // after a line break of two characters
-    QCOMPARE(blocks.blockCount(), 3);
     QCOMPARE(blocks.blockAt(0), 0);
     QCOMPARE(blocks.blockAt(993), 0);
     QCOMPARE(blocks.blockAt(994), 1);
     QCOMPARE(blocks.blockAt(1995), 1);
     QCOMPARE(blocks.blockAt(1996), 2);
     QCOMPARE(blocks.blockAt(1'000'000), 2);
-    blocks.clear();
-    QCOMPARE(blocks.blockCount(), 1);
+    blocks.clear();  // one block again, at offset 0
+    QCOMPARE(blocks.blockStart(0), 0);
     QCOMPARE(blocks.blockAt(5), 0);
+    QCOMPARE(blocks.blockAt(1'000'000), 0);
 }
 
 QTEST_MAIN(ResultsBlocksTest)

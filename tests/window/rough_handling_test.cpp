@@ -98,9 +98,9 @@ QStringList failureMessages(const RecordingDesktop& desktop, std::size_t from) {
 
 bool captionMatchesState(const WindowFixture& f) {
     const QString caption = f.scanButton()->text();
-    const std::string state = f.window.surface().runState();
-    return (state == "stop" && caption == kStartCaption) ||
-           (state == "start" && caption == kStopCaption);
+    const QString state = f.runState();
+    return (state == QStringLiteral("stop") && caption == kStartCaption) ||
+           (state == QStringLiteral("start") && caption == kStopCaption);
 }
 
 bool slotsClosed(const WindowFixture& f) {
@@ -226,7 +226,7 @@ void RoughHandlingTest::randomActionsDuringRunsKeepWindowConsistent() {
         f.scanButton()->click();
         chaos.disarm();
 
-        QVERIFY2(!f.window.scanner().running(), qPrintable(where));
+        QVERIFY2(!f.runUnderWay(), qPrintable(where));
         QVERIFY2(captionMatchesState(f), qPrintable(where));
         QVERIFY2(slotsClosed(f), qPrintable(where));
         QCOMPARE(f.window.windowTitle(), kAppTitle);
@@ -243,9 +243,9 @@ void RoughHandlingTest::randomActionsDuringRunsKeepWindowConsistent() {
                 QVERIFY2(shown.startsWith(copy), qPrintable(where + u' ' + copy));
         }
         // A start that found nothing to scan leaves the button armed; one click disarms it.
-        if (f.window.surface().runState() == "start") {
+        if (f.runState() == QStringLiteral("start")) {
             f.scanButton()->click();
-            QCOMPARE(f.window.surface().runState(), "stop");
+            QCOMPARE(f.runState(), QStringLiteral("stop"));
             QCOMPARE(f.scanButton()->text(), kStartCaption);
         }
     }
@@ -286,7 +286,7 @@ void RoughHandlingTest::closingAtRandomMomentsEndsCleanly() {
         f->scanButton()->click();
         timer.stop();
         const int runTicks = ticks;
-        if (f->window.surface().runState() == "start")
+        if (f->runState() == QStringLiteral("start"))
             f->scanButton()->click();  // nothing was scanned
 
         const int closeAt = runTicks > 0 ? static_cast<int>(rng.bounded(1, runTicks + 1)) : 0;
@@ -315,7 +315,7 @@ void RoughHandlingTest::closingAtRandomMomentsEndsCleanly() {
 
         if (!closeRequested) requestClose();  // the run had nothing to wait for: an idle close
         QVERIFY2(!f->window.isVisible(), qPrintable(where));
-        QVERIFY2(!f->window.scanner().running(), qPrintable(where));
+        QVERIFY2(!f->runUnderWay(), qPrintable(where));
         QVERIFY2(slotsClosed(*f), qPrintable(where));
         QVERIFY2(captionMatchesState(*f), qPrintable(where));
         f.reset();

@@ -67,7 +67,7 @@ void ScanRunTest::runShowsProgressThenResultsAndSummary() {
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
     QCOMPARE(f.status()->text(), QStringLiteral(" 2 file(s) scanned.  4 mail(s) found"));
     QCOMPARE(f.scanButton()->text(), QStringLiteral("Click here to start the scan"));
-    QCOMPARE(f.window.surface().runState(), "stop");
+    QCOMPARE(f.runState(), QStringLiteral("stop"));
     QVERIFY(!f.progress()->isVisible());
     QVERIFY(f.status()->isVisible());
     QVERIFY(f.desktop.messages.empty());
@@ -111,7 +111,7 @@ void ScanRunTest::stopRequestEndsRunAfterCurrentFile() {
     QVERIFY2(kContactsResults.startsWith(results) && results != kContactsResults,
              qPrintable(results));
     QVERIFY(f.status()->text().startsWith(QStringLiteral(" 3 file(s) scanned. ")));
-    QCOMPARE(f.window.surface().runState(), "stop");
+    QCOMPARE(f.runState(), QStringLiteral("stop"));
     QVERIFY(!f.progress()->isVisible());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quarnel's Email Extractor"));
 }
@@ -159,7 +159,7 @@ void ScanRunTest::closingDuringRunStopsItThenCloses() {
 
     QVERIFY(shownAfterCloseRequest);
     QVERIFY(!f.window.isVisible());
-    QVERIFY(!f.window.scanner().running());
+    QVERIFY(!f.runUnderWay());
     QVERIFY(!f.results()->text().contains(QStringLiteral("dave@example.com")));
     QVERIFY(f.status()->text().startsWith(QStringLiteral(" 2 file(s) scanned. ")));
 }

@@ -1,8 +1,12 @@
 // The file picker, the copy command and the About command, idle and inside a running scan.
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "tests/support/scan_list_entries.h"
+#include "tests/support/memory_source.h"
 #include "tests/support/window/window_fixture.h"
 
 using namespace quarnel;
@@ -64,13 +68,20 @@ void WindowCommandsTest::pickedPathWithCommaIsCutInTwoByScan() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("smith, j.txt"));
     WindowFixture f;
+    // Every name opens as an empty file, so the run goes on to the last entry.
+    std::vector<std::string> opened;
+    f.fileSlots.setOpener([&](const std::string& name) {
+        opened.push_back(name);
+        return std::make_unique<MemorySource>(std::string());
+    });
     f.desktop.fileAnswers.push_back(FileChoice::confirmed(path));
     f.pickFile();
     f.clickScan();
-    const auto& entries = entriesOf(f.window.scanner().fileNames());
-    QCOMPARE(entries.size(), 2u);
-    QCOMPARE(QString::fromStdString(entries.at(0)), dir.filePath(QStringLiteral("smith")));
-    QCOMPARE(QString::fromStdString(entries.at(1)), QStringLiteral(" j.txt"));
+    // Each entry is opened twice in a row: counted, then scanned.
+    opened.erase(std::unique(opened.begin(), opened.end()), opened.end());
+    QCOMPARE(opened.size(), 2u);
+    QCOMPARE(QString::fromStdString(opened.at(0)), dir.filePath(QStringLiteral("smith")));
+    QCOMPARE(QString::fromStdString(opened.at(1)), QStringLiteral(" j.txt"));
 }
 
 void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone_data() {
@@ -83,7 +94,7 @@ void WindowCommandsTest::copyOfBlankResultsLeavesClipboardAlone() {
     QFETCH(QString, shown);
     WindowFixture f;
     const std::string results = shown.toStdString();  // read where it lies, so kept
-    f.window.surface().setResults(results);
+    f.results()->setResults(results);
     f.copy();
     QVERIFY(f.desktop.clipboardTexts.empty());
     QCOMPARE(f.desktop.messages.size(), 1u);
@@ -104,7 +115,7 @@ void WindowCommandsTest::copyAfterRunGivesExactResultsEachTime() {
     QCOMPARE(f.desktop.clipboardTexts, (std::vector<QString>{results, results}));
 
     // Blanks that only pad the text do not make it blank, and are copied too.
-    f.window.surface().setResults("  a@b.example ");
+    f.results()->setResults("  a@b.example ");
     f.copy();
     QCOMPARE(f.desktop.clipboardTexts.back(), QStringLiteral("  a@b.example "));
     QVERIFY(f.desktop.messages.empty());

@@ -100,7 +100,7 @@ void X11PasteTest::readerGetsWholeText() {
     else
         desktop_->setClipboardData(std::move(data));
     const auto letGoNow = [&] {
-        held->keepOwnCopy();
+        held->bytes()->keepOwnCopy();
         text_.fill('x');  // no longer read
     };
     if (letGo == 1) letGoNow();

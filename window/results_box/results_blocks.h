@@ -29,7 +29,6 @@ public:
     // A new block begins at this text offset (after the last block's start).
     void startBlock(qsizetype textOffset) { starts_.push_back(textOffset); }
 
-    int blockCount() const { return static_cast<int>(starts_.size()); }
     qsizetype blockStart(int block) const { return starts_[static_cast<std::size_t>(block)]; }
     // The last block that starts at or before the text offset.
     int blockAt(qsizetype textOffset) const;

@@ -1,5 +1,7 @@
 #include "tests/support/window/window_fixture.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -9,6 +11,16 @@ bool WindowFixture::showActive() {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+QString WindowFixture::runState() const {
+    return scanButton()->property("runState").toString();
+}
+
+bool WindowFixture::runUnderWay() {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&window, &close);
+    return !close.isAccepted();
 }
 
 void WindowFixture::clickScan() const {

@@ -39,6 +39,13 @@ public:
     QLabel* status() const { return control<QLabel>("status"); }
     QProgressBar* progress() const { return control<QProgressBar>("prMailCtr"); }
 
+    // The state word, "stop" or "start", which rides on the scan button (README, "Names").
+    QString runState() const;
+    // Whether a run is under way, as the window itself tells: it refuses to close until the
+    // run has unwound. Asked with a close event of its own, which closes nothing; meant for
+    // where no run should be under way, as a refused close also asks the run to stop.
+    bool runUnderWay();
+
     // Shows the window and makes it active, which window-wide keys need.
     bool showActive();
 
