@@ -24,7 +24,7 @@
 #include "scan/index/results_text.h"
 #include "scan/read/byte_source.h"
 #include "scan/read/line_reader.h"
-#include "scan/recognise/address_recognition.h"
+#include "scan/recognise/line_scan.h"
 #include "tests/support/memory_source.h"
 #include "tests/support/scan_against_reference.h"
 #include "tests/support/whole_lines.h"

@@ -23,7 +23,7 @@
 
 #include "scan/address_chars.h"
 #include "scan/index/results_text.h"
-#include "scan/recognise/address_recognition.h"
+#include "scan/recognise/line_scan.h"
 #include "tests/support/scan_against_reference.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "scan/index/results_text.h"
-#include "scan/recognise/address_recognition.h"
+#include "scan/recognise/line_scan.h"
 #include "scan/recognise/scan_hooks.h"
 #include "tests/support/reference_scan.h"
 

@@ -182,7 +182,7 @@ bool Scanner::scanEntry(std::size_t i, std::uint64_t counted, std::string_view s
 }
 
 // The window is served between lines too, so a stop can be given there; it ends the run after
-// this file just as one seen by scanLine does, the file's end included. It comes before the
+// this file just as one seen inside a line does, the file's end included. It comes before the
 // slot check: a nested start that fails closes slot 1 and leaves the word at "stop", and the
 // run then ends at the next turn the usual way.
 bool Scanner::stopAtTurn(const LineReader* reader, ScanHooks& hooks) {

@@ -1,11 +1,10 @@
-#include "scan/recognise/address_recognition.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scan/recognise/line_scan.h"
 #include "tests/support/case_names.h"
 #include "tests/support/recording_hooks.h"
 

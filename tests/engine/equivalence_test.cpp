@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scan/recognise/address_recognition.h"
+#include "scan/recognise/line_scan.h"
 #include "tests/support/reference_scan.h"
 #include "tests/support/scan_against_reference.h"
 
