@@ -7,12 +7,12 @@ namespace quarnel {
 
 RecordQueue::RecordQueue(std::size_t slabs, std::size_t slabBytes, std::size_t answerers)
     : slabBytes_(slabBytes),
-      bytes_(std::make_unique_for_overwrite<char[]>(slabs * slabBytes)),
+      bytes_(slabs * slabBytes),
       ring_(slabs),
       filled_(answerers),
       answered_(answerers, 0) {
     if (answerers > kMaxAnswerers) throw std::invalid_argument("too many answerers");
-    for (std::size_t i = 0; i < slabs; ++i) ring_[i].bytes = bytes_.get() + i * slabBytes;
+    for (std::size_t i = 0; i < slabs; ++i) ring_[i].bytes = bytes_.data() + i * slabBytes;
 }
 
 // The slab at published_ is free once fewer than all slabs are out with the consumer.

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/index/system_block.h"
+
 namespace quarnel {
 
 // What the run's thread learns of a candidate's repeat test from the answerers.
@@ -100,7 +102,7 @@ public:
 
 private:
     std::size_t slabBytes_;
-    std::unique_ptr<char[]> bytes_;
+    SystemBlock bytes_;  // made and freed with each file's queue
     std::vector<Slab> ring_;
 
     mutable std::mutex mutex_;
