@@ -25,9 +25,10 @@ namespace quarnel {
 // stopped early.
 class ReadAhead {
 public:
-    // Slabs of the queue and their size: a few MiB in all.
-    static constexpr std::size_t kSlabs = 32;
-    static constexpr std::size_t kSlabBytes = std::size_t{64} << 10;
+    // Slabs of the queue and their size: 16 MiB in all, so the answerers and the run's thread
+    // meet a few times per block of the file, and the reader runs ahead by many blocks.
+    static constexpr std::size_t kSlabs = 64;
+    static constexpr std::size_t kSlabBytes = std::size_t{256} << 10;
     // The most of a line walked in one step: its records fit in a few slabs, so the run's
     // thread, making them itself, never finds the ring full.
     static constexpr std::size_t kStepBytes = std::size_t{64} << 10;
