@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "scan/index/growing_text.h"
 #include "scan/index/hashing.h"
 
 namespace quarnel {
@@ -29,11 +30,17 @@ struct Waiting {
 }  // namespace
 
 struct RepeatShards::Shard final : AddressText::Map {
-    // Every fresh address, named by its number.
+    // Every fresh address: named by the offset of its "@" in copy while copying, then by
+    // firstNumbered plus its number counted from the first not copied.
     AddressTries tries;
-    std::size_t fresh = 0;
-    // Those below taken are placed, their "@" at placedAt in the results text, which is seen up
-    // to textSeen; the rest wait in one of the generations.
+    GrowingText copy;
+    bool copying = true;
+    std::uint32_t firstNumbered = 0;
+    std::size_t copiedFresh = 0;  // fresh addresses copied
+    std::size_t fresh = 0;        // fresh addresses so far
+    // Fresh addresses below taken are placed: those copied are passed over, the others have
+    // their "@" at placedAt in the results text, which is seen up to textSeen. The others wait
+    // in one of the generations.
     std::deque<std::uint32_t> placedAt;
     std::size_t taken = 0;
     std::size_t textSeen = 0;
@@ -46,12 +53,14 @@ struct RepeatShards::Shard final : AddressText::Map {
     Shard(const char* resultsText, std::uint64_t limit) : results(resultsText), placed(limit) {}
 
     AddressText::At locate(std::uint32_t name) const override {
-        if (name < taken) return {std::string_view(results, textSeen), placedAt[name]};
-        const Waiting& in = waitingOf(name);
-        return {in.text, in.at[name - in.first]};
+        if (name < firstNumbered) return {copy.view(), name};
+        const std::size_t i = name - firstNumbered + copiedFresh;
+        if (i < taken) return {std::string_view(results, textSeen), placedAt[i - copiedFresh]};
+        const Waiting& in = waitingOf(i);
+        return {in.text, in.at[i - in.first]};
     }
-    const Waiting& waitingOf(std::size_t name) const {
-        return waiting[waiting[current].holds(name) ? current : 1 - current];
+    const Waiting& waitingOf(std::size_t i) const {
+        return waiting[waiting[current].holds(i) ? current : 1 - current];
     }
 };
 
@@ -65,7 +74,7 @@ void RepeatShards::drop(std::uint32_t shard) {
 }
 
 RepeatShards::RepeatShards(std::size_t shards, const ResultsText& results, Sizes sizes)
-    : generation_(sizes.generation) {
+    : generation_(sizes.generation), copiedByShard_(sizes.copied / shards) {
     shards_.reserve(shards);
     for (std::size_t i = 0; i < shards; ++i)
         shards_.push_back(std::make_unique<Shard>(results.text().data(), sizes.limit));
@@ -92,6 +101,34 @@ std::optional<bool> RepeatShards::repeat(std::uint32_t shard, std::string_view a
     const std::string_view right = address.substr(at + 1);
     // A candidate holds one "@" (shardOf); one with two lies in no address.
     if (std::find(right.begin(), right.end(), '@') != right.end()) return false;
+    return own.copying ? repeatInCopy(own, address, at) : repeatInPlace(own, address, at);
+}
+
+bool RepeatShards::repeatInCopy(Shard& own, std::string_view address, std::size_t at) {
+    if (own.tries.contains(AddressText(own.copy.view()), address.substr(0, at),
+                           address.substr(at + 1))) {
+        return true;
+    }
+    // Fresh: copied, and taken into the tries at once, with the walk just made.
+    if (own.copy.size() != 0) own.copy.append(",");
+    const std::size_t name = own.copy.size() + at;
+    own.copy.append(address);
+    own.tries.add(AddressText(own.copy.view()), static_cast<std::uint32_t>(name));
+    ++own.fresh;
+    if (own.tries.full()) own.describes = false;  // the results text answers
+    // The later addresses are numbered past every offset in the copy.
+    if (own.copy.size() >= copiedByShard_) {
+        own.copying = false;
+        own.firstNumbered = static_cast<std::uint32_t>(own.copy.size() + 1);
+        own.copiedFresh = own.fresh;
+    }
+    // The places of copied addresses are never looked up; they are let go of now and then.
+    if (own.fresh % PlacedAddresses::kChunk == 0) takePlaced(own);
+    return false;
+}
+
+bool RepeatShards::repeatInPlace(Shard& own, std::string_view address, std::size_t at) {
+    const std::string_view right = address.substr(at + 1);
     const AddressText text(own);
     if (own.tries.contains(text, address.substr(0, at), right)) return true;
     // Fresh: it waits to be placed, and the tries take it in at once, with the walk just made.
@@ -111,8 +148,13 @@ std::optional<bool> RepeatShards::repeat(std::uint32_t shard, std::string_view a
     into->at.push_back(static_cast<std::uint32_t>(into->text.size() + at));
     into->right.push_back(static_cast<std::uint32_t>(right.size()));
     into->text += address;
-    own.tries.add(text, static_cast<std::uint32_t>(own.fresh++));
-    // Past what the tries can number, the results text answers.
+    const std::size_t number = own.fresh++ - own.copiedFresh;
+    // Past what the tries or the names can number, the results text answers.
+    if (number >= kNoShard - own.firstNumbered) {
+        own.describes = false;
+        return false;
+    }
+    own.tries.add(text, static_cast<std::uint32_t>(own.firstNumbered + number));
     if (own.tries.full()) own.describes = false;
     return false;
 }
@@ -137,8 +179,13 @@ void RepeatShards::takePlaced(Shard& own) {
     }
     if (placed == own.taken) return;
     own.textSeen = own.placed.end(placed - 1);
+    if (own.copying) {  // all placed are copied ones
+        own.taken = placed;
+        own.placed.letGoBelow(placed);
+        return;
+    }
     // Each "@" from the address's end, by its waiting copy: the results text is not read here.
-    for (std::size_t i = own.taken; i < placed; ++i) {
+    for (std::size_t i = std::max(own.taken, own.copiedFresh); i < placed; ++i) {
         const Waiting& in = own.waitingOf(i);
         own.placedAt.push_back(own.placed.end(i) - in.right[i - in.first] - 1);
     }

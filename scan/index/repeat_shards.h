@@ -37,15 +37,18 @@ namespace quarnel {
 // it has no shard (kNoShard) and is asked of the results text on the run's thread. None of
 // those is an address of the form X@Y, so no shard misses one it needs.
 //
-// The text once. A shard's tries name its fresh addresses by number, in their order, and read
-// each where it lies: in the results text, whose bytes never move, once the run's thread has
-// placed it there, and until then in a small text of the shard's own (two generations, each
-// emptied once all it holds are placed). So a shard keeps no copy of the results text, only a
-// 4-byte offset per address:
+// The text once, at scale. A shard first copies its fresh addresses into a text of its own,
+// where its tries read them by the offset of their "@": the fastest to look up. Once the
+// shards' copies reach kCopied in all (each its share), a shard copies no more: its tries name
+// each later address by number and read it where it lies, in the results text, whose bytes
+// never move, once the run's thread has placed it there, and until then in a small text of
+// the shard's own (two generations, each emptied once all it holds are placed). From then on
+// a shard keeps a 4-byte offset per address, not its characters:
 //
-//   fresh addresses  a0 a1 a2 a3 a4 a5            (names 0..5, in the tries as they come)
-//   placed           a0 a1 a2 a3                  (read in the results text, by offset)
-//   waiting                      a4 a5            (read in the shard's text)
+//   fresh addresses  c0 c1 c2 | a0 a1 a2 a3 a4 a5    (names: offsets in the copy | numbers)
+//   copied           c0 c1 c2                        (read in the shard's copy)
+//   placed                      a0 a1 a2 a3          (read in the results text, by offset)
+//   waiting                                 a4 a5    (read in the shard's small text)
 //
 // Each answer is exact, whatever the lag: the tries hold every fresh address from its answer
 // on, wherever it is read.
@@ -61,11 +64,16 @@ public:
     // one is empty; a shard waits with at most about twice this, plus what the run's thread
     // lags behind.
     static constexpr std::size_t kGeneration = std::size_t{1} << 18;
+    // The shards' copies of their addresses at most, in all: below it a run holds the results
+    // text about twice, and saves the lookup of each address's place.
+    static constexpr std::size_t kCopied = std::size_t{256} << 20;
 
-    // Smaller in tests, to reach the limit with a short text and to change generations often.
+    // Smaller in tests, to reach the limit with a short text, to change generations often and
+    // to stop copying early (or at once).
     struct Sizes {
         std::uint64_t limit = kMaxIndexedText;  // the longest results text a shard describes
         std::size_t generation = kGeneration;
+        std::size_t copied = kCopied;
     };
 
     // shards > 0. The results text keeps its bytes where they are (bytesStay()) and is empty;
@@ -106,10 +114,13 @@ public:
 private:
     struct Shard;
 
+    bool repeatInCopy(Shard& own, std::string_view address, std::size_t at);
+    bool repeatInPlace(Shard& own, std::string_view address, std::size_t at);
     void takePlaced(Shard& own);
 
     std::vector<std::unique_ptr<Shard>> shards_;
     std::size_t generation_;
+    std::size_t copiedByShard_;
     std::shared_mutex resultsLock_;
     bool resultsGone_ = false;  // written under resultsLock_ held alone
 };

@@ -118,13 +118,17 @@ Result runAhead(std::size_t shardCount, RepeatShards::Sizes sizes, std::uint64_t
     return result;
 }
 
+// Shards that copy every address, none, or the first few: then the rest are read where the run's
+// thread placed them, or where they wait.
 TEST(RepeatShards, AnswerAheadAsThePlainSearchOfTheWholeResultsText) {
     for (const std::size_t count : {1u, 2u, 7u}) {
-        for (std::uint64_t seed = 0; seed < 20; ++seed) {
-            // One candidate ahead at most, as where the run's thread asks the shards itself,
-            // and up to 40.
-            runAhead(count, {}, seed, 1);
-            runAhead(count, {}, seed, 40);
+        for (const std::size_t copied : {RepeatShards::kCopied, std::size_t{0}, std::size_t{300}}) {
+            for (std::uint64_t seed = 0; seed < 20; ++seed) {
+                // One candidate ahead at most, as where the run's thread asks the shards
+                // itself, and up to 40.
+                runAhead(count, {.copied = copied}, seed, 1);
+                runAhead(count, {.copied = copied}, seed, 40);
+            }
         }
     }
 }
@@ -134,14 +138,15 @@ TEST(RepeatShards, AnswerAheadAsThePlainSearchOfTheWholeResultsText) {
 TEST(RepeatShards, AnswerAsThePlainSearchWhateverTheGenerationsHold) {
     for (const std::size_t generation : {1u, 16u, 100u}) {
         for (std::uint64_t seed = 0; seed < 20; ++seed) {
-            runAhead(2, {.generation = generation}, seed, 40);
+            runAhead(2, {.generation = generation, .copied = 0}, seed, 40);
+            runAhead(2, {.generation = generation, .copied = 200}, seed, 40);
         }
     }
 }
 
 // Past the longest text a shard describes, the results text answers.
 TEST(RepeatShards, LeaveAnswersToTheResultsTextPastTheirLimit) {
-    const Result result = runAhead(3, {.limit = 200, .generation = 16}, 5, 40);
+    const Result result = runAhead(3, {.limit = 200, .generation = 16, .copied = 0}, 5, 40);
     EXPECT_GT(result.unanswered, 0);
 }
 
