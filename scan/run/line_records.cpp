@@ -147,7 +147,6 @@ void RecordWriter::flush() {
 void RecordWriter::handOver() {
     if (slab_ == nullptr || slab_->size == 0) return;
     slab_ = nullptr;
-    ++handedOver_;
     queue_.publish();
 }
 
@@ -167,7 +166,6 @@ LineRecord RecordReader::next() {
     while (at_ == end_) {
         if (slab_ != nullptr) queue_.release();
         slab_ = nullptr;
-        if (beforeTake_) beforeTake_();
         slab_ = queue_.take();
         at_ = 0;
         end_ = 0;
@@ -179,7 +177,6 @@ LineRecord RecordReader::next() {
             throw std::logic_error("the records ended before the end of their file");
         }
         end_ = slab_->size;
-        ++taken_;
     }
     return nextInSlab();
 }

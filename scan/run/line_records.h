@@ -2,11 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "scan/run/record_queue.h"
 
@@ -97,8 +95,6 @@ public:
     static constexpr std::uint32_t kNoAnswerer = 0xFFFFFFFFu;
     // Hands over the slab being filled, if it holds anything.
     void flush();
-    // Slabs handed over so far.
-    std::size_t slabsHandedOver() const { return handedOver_; }
 
 private:
     enum class Held : std::uint8_t { None, Top, TopLine, StopTest, StopTestYields };
@@ -119,35 +115,27 @@ private:
     RecordQueue::Slab* slab_ = nullptr;
     Held held_ = Held::None;
     std::uint64_t heldYields_ = 0;  // the value of a Yields held back
-    std::size_t handedOver_ = 0;
 };
 
 // The consumer's side: the records in the order written.
 class RecordReader {
 public:
-    // beforeTake, when given, is called each time the reader needs a slab, before it waits for
-    // one: where the records are made on the consumer's own thread, it makes the next ones.
-    explicit RecordReader(RecordQueue& queue, std::function<void()> beforeTake = {})
-        : queue_(queue), beforeTake_(std::move(beforeTake)) {}
+    explicit RecordReader(RecordQueue& queue) : queue_(queue) {}
     ~RecordReader();
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
     // The next record; raises the producer's failure where it stands among the records.
     LineRecord next();
-    // Slabs taken so far.
-    std::size_t slabsTaken() const { return taken_; }
 
 private:
     LineRecord nextInSlab();
 
     RecordQueue& queue_;
-    std::function<void()> beforeTake_;
     const RecordQueue::Slab* slab_ = nullptr;
     std::size_t at_ = 0;
     std::size_t end_ = 0;    // the slab's size, fixed once it is handed over
     std::size_t asked_ = 0;  // the slab's asks met so far
-    std::size_t taken_ = 0;
 };
 
 }  // namespace quarnel

@@ -195,65 +195,94 @@ bool Scanner::stopAtTurn(const LineReader* reader, ScanHooks& hooks) {
 // here, in the order of the records, whoever made them (ReadAhead): they only read, walk and
 // judge candidates alone, and the answerers answer repeat tests ahead, which are taken here
 // while the shards hold.
-bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
-                          std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run) {
-    std::int64_t lineCtr = 0;
-    const auto top = [&] { return stopAtTurn(reader, hooks); };
-    const auto judge = [&](const LineRecord* address) {
-        const bool accepted = address != nullptr && !isRepeat(*address, run);
-        acceptCandidate(accepted ? address->text : std::string_view(), sepVal, foundMails_, mailCtr,
-                        hooks);
-        if (accepted) placeInShard(*address, run);
-    };
-    for (;;) {
-        const LineRecord record = ahead.next();
+class Scanner::LineReplay final : public RecordReplay {
+public:
+    LineReplay(Scanner& scanner, const LineReader* reader, std::string_view sepVal,
+               std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run)
+        : scanner_(scanner),
+          surface_(scanner.surface_),
+          reader_(reader),
+          sepVal_(sepVal),
+          mailCtr_(mailCtr),
+          hooks_(hooks),
+          run_(run) {}
+
+    Replayed replay(const LineRecord& record) override {
         switch (record.kind) {
             case RecordKind::Top:
-                if (top()) return true;
-                break;
+                return go(!top());
             case RecordKind::LineStart:
-                if (top()) return true;
-                surface_.setLineCounter(++lineCtr);
+                if (top()) return Replayed::Stopped;
+                surface_.setLineCounter(++lineCtr_);
                 surface_.pumpEvents(0, record.value);
-                break;
+                return Replayed::On;
             case RecordKind::Offer:
                 surface_.pumpEvents(0, record.value);
-                break;
+                return Replayed::On;
             case RecordKind::Plain: {
                 const auto lines = static_cast<std::int64_t>(record.value);
-                surface_.setLineCounters(lineCtr + 1, lineCtr + lines);
-                lineCtr += lines;
+                surface_.setLineCounters(lineCtr_ + 1, lineCtr_ + lines);
+                lineCtr_ += lines;
                 surface_.pumpEvents(0, record.span + record.value);
-                break;
+                return Replayed::On;
             }
             case RecordKind::Line:
-                surface_.setLineCounter(++lineCtr);
-                break;
+                surface_.setLineCounter(++lineCtr_);
+                return Replayed::On;
             case RecordKind::StopTest:
-                if (hooks.chkStop()) return true;
-                break;
+                return go(!hooks_.chkStop());
             case RecordKind::Yields:
-                hooks.pumpEvents(record.value);
-                break;
+                hooks_.pumpEvents(record.value);
+                return Replayed::On;
             case RecordKind::Pass:
-                if (hooks.chkStop()) return true;
-                hooks.pumpEvents(record.value);
-                break;
+                if (hooks_.chkStop()) return Replayed::Stopped;
+                hooks_.pumpEvents(record.value);
+                return Replayed::On;
             case RecordKind::Candidate:
             case RecordKind::RejectedCandidate:
-                if (hooks.chkStop()) return true;
-                hooks.pumpEvents(record.value);
+                if (hooks_.chkStop()) return Replayed::Stopped;
+                hooks_.pumpEvents(record.value);
                 judge(record.kind == RecordKind::Candidate ? &record : nullptr);
-                break;
+                return Replayed::On;
             case RecordKind::Address:
                 judge(&record);
-                break;
+                return Replayed::On;
             case RecordKind::Rejected:
                 judge(nullptr);
-                break;
+                return Replayed::On;
             case RecordKind::End:
-                return false;
+                return Replayed::Ended;
         }
+        return Replayed::On;
+    }
+
+private:
+    static Replayed go(bool on) { return on ? Replayed::On : Replayed::Stopped; }
+    bool top() { return scanner_.stopAtTurn(reader_, hooks_); }
+    void judge(const LineRecord* address) {
+        const bool accepted = address != nullptr && !scanner_.isRepeat(*address, run_);
+        acceptCandidate(accepted ? address->text : std::string_view(), sepVal_,
+                        scanner_.foundMails_, mailCtr_, hooks_);
+        if (accepted) scanner_.placeInShard(*address, run_);
+    }
+
+    Scanner& scanner_;
+    Surface& surface_;
+    const LineReader* reader_;
+    std::string_view sepVal_;
+    std::int64_t& mailCtr_;
+    ScanHooks& hooks_;
+    RunShards& run_;
+    std::int64_t lineCtr_ = 0;
+};
+
+bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
+                          std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run) {
+    LineReplay replay(*this, reader, sepVal, mailCtr, hooks, run);
+    if (ahead.madeHere()) return ahead.makeHere(replay) == Replayed::Stopped;
+    for (;;) {
+        const Replayed replayed = replay.replay(ahead.next());
+        if (replayed != Replayed::On) return replayed == Replayed::Stopped;
     }
 }
 
