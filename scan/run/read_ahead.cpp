@@ -12,37 +12,40 @@ namespace quarnel {
 
 static_assert(RepeatShards::kNoShard == RecordWriter::kNoAnswerer);
 
-// Each record handed to the replay the moment it is made, with no slab between: nothing runs
-// beside the run's thread to gain from one. The writer's folded records stand for the same
-// steps, which are made here one by one.
+// Each step made by the run's thread at once, with no record or slab between: nothing runs
+// beside it to gain from them. The maker makes no step after a stop or the end.
 class ImmediateReplay {
 public:
-    explicit ImmediateReplay(RecordReplay& replay) : replay_(replay) {}
+    explicit ImmediateReplay(ScanSteps& steps) : steps_(steps) {}
 
-    void put(RecordKind kind) { hand({.kind = kind}); }
-    void put(RecordKind kind, std::uint64_t value) { hand({.kind = kind, .value = value}); }
-    void put(RecordKind kind, std::uint64_t value, std::uint64_t span) {
-        hand({.kind = kind, .value = value, .span = span});
+    void top() { stopIf(steps_.top()); }
+    void line() { steps_.line(); }
+    void offer(std::uint64_t bytes) { steps_.offer(bytes); }
+    void plain(std::uint64_t lines, std::uint64_t bytes) { steps_.plain(lines, bytes); }
+    void stopTest() { stopIf(steps_.stopTest()); }
+    void yields(std::uint64_t yields) { steps_.yields(yields); }
+    void rejected() { steps_.judge(nullptr); }
+    void address(std::string_view address, std::uint32_t answerer) {
+        const LineRecord record{.kind = RecordKind::Address, .text = address, .answerer = answerer};
+        steps_.judge(&record);
     }
-    void putAddress(std::string_view address, std::uint32_t answerer) {
-        hand({.kind = RecordKind::Address, .text = address, .answerer = answerer});
-    }
-    // Once a record stopped the scan or ended the file, no later one is replayed.
+    void end() { outcome_ = Replayed::Ended; }
+
     Replayed outcome() const { return outcome_; }
 
 private:
-    void hand(const LineRecord& record) {
-        if (outcome_ == Replayed::On) outcome_ = replay_.replay(record);
+    void stopIf(bool stopped) {
+        if (stopped) outcome_ = Replayed::Stopped;
     }
 
-    RecordReplay& replay_;
+    ScanSteps& steps_;
     Replayed outcome_ = Replayed::On;
 };
 
 namespace {
 
-// Whether the replay has stopped the scan, as the stop test of a walk asks. The reader thread
-// answers "go on": a stop is the run's thread's to see, and it then ends the reading.
+// Whether the run's thread has stopped the scan, as the stop test of a walk asks. The reader
+// thread answers "go on": a stop is the run's thread's to see, and it then ends the reading.
 constexpr bool stopSeen(const RecordWriter& /*writer*/) {
     return false;
 }
@@ -57,17 +60,17 @@ public:
     RecordingSink(Out& out, const RepeatShards* shards) : out_(out), shards_(shards) {}
 
     bool chkStop() override {
-        out_.put(RecordKind::StopTest);
+        out_.stopTest();
         return stopSeen(out_);
     }
-    void pumpEvents(std::uint64_t yields) override { out_.put(RecordKind::Yields, yields); }
+    void pumpEvents(std::uint64_t yields) override { out_.yields(yields); }
     void candidate(std::string_view candidate) override {
         const std::string_view address = plausibleAddress(candidate);
         if (address.empty()) {
-            out_.put(RecordKind::Rejected);
+            out_.rejected();
         } else {
-            out_.putAddress(address, shards_ != nullptr ? shards_->shardOf(address)
-                                                        : RecordWriter::kNoAnswerer);
+            out_.address(address, shards_ != nullptr ? shards_->shardOf(address)
+                                                     : RecordWriter::kNoAnswerer);
         }
     }
 
@@ -84,27 +87,27 @@ public:
     RecordMaker(LineReader& reader, Out& out, const RepeatShards* shards)
         : reader_(reader), out_(out), sink_(out, shards) {}
 
-    // False once the End record is made, or the replay has stopped at a turn of the loop:
-    // nothing after it may be read, as a failure there would not be met.
+    // False once the End record is made, or the run's thread has stopped at a turn of the
+    // loop: nothing after it may be read, as a failure there would not be met.
     bool step() {
         if (!walk_) {
-            out_.put(RecordKind::Top);
+            out_.top();
             if (stopSeen(out_)) return false;
             if (reader_.atEnd()) {
-                out_.put(RecordKind::End);
+                out_.end();
                 return false;
             }
             const LineReader::Skipped plain = reader_.skipLinesWithout('@');
             if (plain.lines > 0) {
-                out_.put(RecordKind::Plain, plain.lines, plain.bytes);
+                out_.plain(plain.lines, plain.bytes);
                 return true;
             }
-            out_.put(RecordKind::Line);
+            out_.line();
             walk_.emplace(sink_);
         }
         const LineReader::Piece piece = reader_.readPiece();
         // The line break counts as a byte read.
-        out_.put(RecordKind::Offer, piece.text.size() + (piece.endsLine ? 1 : 0));
+        out_.offer(piece.text.size() + (piece.endsLine ? 1 : 0));
         if (!piece.endsLine) {
             walk_->add(piece.text);
         } else {
@@ -179,8 +182,8 @@ void ReadAhead::read() {
     }
 }
 
-Replayed ReadAhead::makeHere(RecordReplay& replay) {
-    ImmediateReplay immediate(replay);
+Replayed ReadAhead::makeHere(ScanSteps& steps) {
+    ImmediateReplay immediate(steps);
     RecordMaker<ImmediateReplay> maker(*reader_, immediate, shards_);
     replaying_ = &immediate;
     try {
@@ -198,10 +201,10 @@ Replayed ReadAhead::makeHere(RecordReplay& replay) {
 // block's lines gave while the next block is read.
 void ReadAhead::onBlock() {
     if (replaying_ != nullptr) {
-        replaying_->put(RecordKind::Offer, LineReader::kDefaultBlockSize);
+        replaying_->offer(LineReader::kDefaultBlockSize);
         return;
     }
-    writer_.put(RecordKind::Offer, LineReader::kDefaultBlockSize);
+    writer_.offer(LineReader::kDefaultBlockSize);
     writer_.flush();
 }
 

@@ -11,18 +11,6 @@
 
 namespace quarnel {
 
-// Where a file's scan stands after the run's thread has replayed a record.
-enum class Replayed : std::uint8_t { On, Stopped, Ended };
-
-// The run's thread's side of the records: each step of the scan loop made as its record says.
-class RecordReplay {
-public:
-    virtual Replayed replay(const LineRecord& record) = 0;
-
-protected:
-    ~RecordReplay() = default;
-};
-
 // The records made on the run's thread, on their way to its replay (read_ahead.cpp).
 class ImmediateReplay;
 
@@ -67,10 +55,10 @@ public:
     // The next record from the reader thread, waiting for it; raises a failure met while
     // reading where it stood.
     LineRecord next() { return records_.next(); }
-    // On the run's thread: makes the records and hands each to replay at once, until one stops
-    // the scan or ends the file (the outcome). A failure while reading is raised where it
-    // stands among them.
-    Replayed makeHere(RecordReplay& replay);
+    // On the run's thread: makes the records and has steps make each record's steps at once,
+    // until one stops the scan or ends the file (the outcome). A failure while reading is
+    // raised where it stands among them.
+    Replayed makeHere(ScanSteps& steps);
 
     // Ends the reading and joins the thread; then nothing reads the file any more.
     void stop();

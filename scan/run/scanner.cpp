@@ -195,7 +195,7 @@ bool Scanner::stopAtTurn(const LineReader* reader, ScanHooks& hooks) {
 // here, in the order of the records, whoever made them (ReadAhead): they only read, walk and
 // judge candidates alone, and the answerers answer repeat tests ahead, which are taken here
 // while the shards hold.
-class Scanner::LineReplay final : public RecordReplay {
+class Scanner::LineReplay final : public ScanSteps {
 public:
     LineReplay(Scanner& scanner, const LineReader* reader, std::string_view sepVal,
                std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run)
@@ -207,65 +207,25 @@ public:
           hooks_(hooks),
           run_(run) {}
 
-    Replayed replay(const LineRecord& record) override {
-        switch (record.kind) {
-            case RecordKind::Top:
-                return go(!top());
-            case RecordKind::LineStart:
-                if (top()) return Replayed::Stopped;
-                surface_.setLineCounter(++lineCtr_);
-                surface_.pumpEvents(0, record.value);
-                return Replayed::On;
-            case RecordKind::Offer:
-                surface_.pumpEvents(0, record.value);
-                return Replayed::On;
-            case RecordKind::Plain: {
-                const auto lines = static_cast<std::int64_t>(record.value);
-                surface_.setLineCounters(lineCtr_ + 1, lineCtr_ + lines);
-                lineCtr_ += lines;
-                surface_.pumpEvents(0, record.span + record.value);
-                return Replayed::On;
-            }
-            case RecordKind::Line:
-                surface_.setLineCounter(++lineCtr_);
-                return Replayed::On;
-            case RecordKind::StopTest:
-                return go(!hooks_.chkStop());
-            case RecordKind::Yields:
-                hooks_.pumpEvents(record.value);
-                return Replayed::On;
-            case RecordKind::Pass:
-                if (hooks_.chkStop()) return Replayed::Stopped;
-                hooks_.pumpEvents(record.value);
-                return Replayed::On;
-            case RecordKind::Candidate:
-            case RecordKind::RejectedCandidate:
-                if (hooks_.chkStop()) return Replayed::Stopped;
-                hooks_.pumpEvents(record.value);
-                judge(record.kind == RecordKind::Candidate ? &record : nullptr);
-                return Replayed::On;
-            case RecordKind::Address:
-                judge(&record);
-                return Replayed::On;
-            case RecordKind::Rejected:
-                judge(nullptr);
-                return Replayed::On;
-            case RecordKind::End:
-                return Replayed::Ended;
-        }
-        return Replayed::On;
+    bool top() override { return scanner_.stopAtTurn(reader_, hooks_); }
+    void line() override { surface_.setLineCounter(++lineCtr_); }
+    void offer(std::uint64_t bytes) override { surface_.pumpEvents(0, bytes); }
+    void plain(std::uint64_t lines, std::uint64_t bytes) override {
+        const auto count = static_cast<std::int64_t>(lines);
+        surface_.setLineCounters(lineCtr_ + 1, lineCtr_ + count);
+        lineCtr_ += count;
+        surface_.pumpEvents(0, bytes + lines);
     }
-
-private:
-    static Replayed go(bool on) { return on ? Replayed::On : Replayed::Stopped; }
-    bool top() { return scanner_.stopAtTurn(reader_, hooks_); }
-    void judge(const LineRecord* address) {
+    bool stopTest() override { return hooks_.chkStop(); }
+    void yields(std::uint64_t yields) override { hooks_.pumpEvents(yields); }
+    void judge(const LineRecord* address) override {
         const bool accepted = address != nullptr && !scanner_.isRepeat(*address, run_);
         acceptCandidate(accepted ? address->text : std::string_view(), sepVal_,
                         scanner_.foundMails_, mailCtr_, hooks_);
         if (accepted) scanner_.placeInShard(*address, run_);
     }
 
+private:
     Scanner& scanner_;
     Surface& surface_;
     const LineReader* reader_;
@@ -278,10 +238,10 @@ private:
 
 bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
                           std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run) {
-    LineReplay replay(*this, reader, sepVal, mailCtr, hooks, run);
-    if (ahead.madeHere()) return ahead.makeHere(replay) == Replayed::Stopped;
+    LineReplay steps(*this, reader, sepVal, mailCtr, hooks, run);
+    if (ahead.madeHere()) return ahead.makeHere(steps) == Replayed::Stopped;
     for (;;) {
-        const Replayed replayed = replay.replay(ahead.next());
+        const Replayed replayed = replayRecord(steps, ahead.next());
         if (replayed != Replayed::On) return replayed == Replayed::Stopped;
     }
 }
