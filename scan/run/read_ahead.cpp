@@ -197,8 +197,8 @@ Replayed ReadAhead::makeHere(ScanSteps& steps) {
     return immediate.outcome();
 }
 
-// From the reader thread handed over at once, so the run's thread can work on what this
-// block's lines gave while the next block is read.
+// A turn for the window after each block; from a reader thread it is handed over at once, so
+// the run's thread can work on what this block's lines gave while the next block is read.
 void ReadAhead::onBlock() {
     if (replaying_ != nullptr) {
         replaying_->offer(LineReader::kDefaultBlockSize);
