@@ -7,12 +7,10 @@
 #include "scan/read/line_reader.h"
 #include "scan/run/answerers.h"
 #include "scan/run/line_records.h"
+#include "scan/run/record_maker.h"
 #include "scan/run/record_queue.h"
 
 namespace quarnel {
-
-// The records made on the run's thread, on their way to its replay (read_ahead.cpp).
-class ImmediateReplay;
 
 // The records of one file's scan. It reads the file's blocks, cuts its lines, walks them for
 // candidates and judges each by the rules that depend on it alone, and hands the steps of the
@@ -55,10 +53,11 @@ public:
     // The next record from the reader thread, waiting for it; raises a failure met while
     // reading where it stood.
     LineRecord next() { return records_.next(); }
-    // On the run's thread: makes the records and has steps make each record's steps at once,
-    // until one stops the scan or ends the file (the outcome). A failure while reading is
-    // raised where it stands among them.
-    Replayed makeHere(ScanSteps& steps);
+    // On the run's thread: makes the records and has steps (a final ScanSteps) make each
+    // record's steps at once, until one stops the scan or ends the file (the outcome). A
+    // failure while reading is raised where it stands among them.
+    template <class Steps>
+    Replayed makeHere(Steps& steps);
 
     // Ends the reading and joins the thread; then nothing reads the file any more.
     void stop();
@@ -75,9 +74,25 @@ private:
     alignas(64) RecordWriter writer_{queue_};
     alignas(64) RecordReader records_{queue_};
     alignas(64) std::thread thread_;
-    ImmediateReplay* replaying_ = nullptr;  // while makeHere makes the records
-    bool here_ = false;                     // the run's thread makes the records
-    bool served_ = false;                   // the answerers serve queue_
+    ScanSteps* hereSteps_ = nullptr;  // while makeHere makes the records
+    bool here_ = false;               // the run's thread makes the records
+    bool served_ = false;             // the answerers serve queue_
 };
+
+template <class Steps>
+Replayed ReadAhead::makeHere(Steps& steps) {
+    ImmediateReplay<Steps> immediate(steps);
+    RecordMaker<ImmediateReplay<Steps>> maker(*reader_, immediate, shards_);
+    hereSteps_ = &steps;
+    try {
+        while (immediate.outcome() == Replayed::On && maker.step()) {
+        }
+    } catch (...) {
+        hereSteps_ = nullptr;
+        throw;
+    }
+    hereSteps_ = nullptr;
+    return immediate.outcome();
+}
 
 }  // namespace quarnel
