@@ -1,89 +1,19 @@
 #include "scan/run/line_records.h"
 
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 
 namespace quarnel {
-namespace {
 
-constexpr std::size_t kKindBytes = 1;
-constexpr std::size_t kValueBytes = sizeof(std::uint64_t);
-constexpr std::size_t kSizeBytes = sizeof(std::uint32_t);
-
-// The bytes of a text held in a record.
-std::size_t inlineBytes(std::string_view text) {
-    return text.size() <= kInlineText ? text.size() : 0;
-}
-
-// The bytes a record takes in a slab.
-std::size_t sizeOf(const LineRecord& record) {
-    const RecordFields fields = fieldsOf(record.kind);
-    return kKindBytes + (fields.value ? kValueBytes : 0) + (fields.span ? kValueBytes : 0) +
-           (fields.text ? kSizeBytes + inlineBytes(record.text) : 0);
-}
-
-}  // namespace
-
-void RecordWriter::put(RecordKind kind) {
-    switch (kind) {
-        case RecordKind::Top:
-            release();
-            held_ = Held::Top;
-            return;
-        case RecordKind::Line:
-            if (held_ == Held::Top) {
-                held_ = Held::TopLine;
-                return;
-            }
-            break;
-        case RecordKind::StopTest:
-            release();
-            held_ = Held::StopTest;
-            return;
-        case RecordKind::Rejected:
-            if (held_ == Held::StopTestYields) {
-                held_ = Held::None;
-                write({.kind = RecordKind::RejectedCandidate, .value = heldYields_});
-                return;
-            }
-            break;
-        default:
-            break;
-    }
-    release();
-    write({.kind = kind});
-}
-
-void RecordWriter::put(RecordKind kind, std::uint64_t value) {
-    if (kind == RecordKind::Yields && held_ == Held::StopTest) {
-        held_ = Held::StopTestYields;
-        heldYields_ = value;
-        return;
-    }
-    if (kind == RecordKind::Offer && held_ == Held::TopLine) {
-        held_ = Held::None;
-        write({.kind = RecordKind::LineStart, .value = value});
-        return;
-    }
-    release();
-    write({.kind = kind, .value = value});
-}
-
-void RecordWriter::put(RecordKind kind, std::uint64_t value, std::uint64_t span) {
-    release();
-    write({.kind = kind, .value = value, .span = span});
-}
-
-void RecordWriter::putAddress(std::string_view address, std::uint32_t answerer) {
-    LineRecord record{.kind = RecordKind::Address, .text = address};
+void RecordWriter::address(std::string_view address, std::uint32_t answerer) {
+    const char* inlined = nullptr;
     if (held_ == Held::StopTestYields) {
         held_ = Held::None;
-        record.kind = RecordKind::Candidate;
-        record.value = heldYields_;
+        inlined = write<RecordKind::Candidate>(heldYields_, 0, address);
+    } else {
+        release();
+        inlined = write<RecordKind::Address>(0, 0, address);
     }
-    release();
-    const char* inlined = write(record);
     // The ask goes with the slab of the address's record, where the consumer meets it.
     const std::string_view asked =
         address.size() <= kInlineText
@@ -94,28 +24,6 @@ void RecordWriter::putAddress(std::string_view address, std::uint32_t answerer) 
         slab_->answerersAsked |= std::uint64_t{1} << answerer;
 }
 
-const char* RecordWriter::write(const LineRecord& record) {
-    const RecordFields fields = fieldsOf(record.kind);
-    char* at = reserve(sizeOf(record));
-    *at++ = static_cast<char>(record.kind);
-    if (fields.value) {
-        std::memcpy(at, &record.value, kValueBytes);
-        at += kValueBytes;
-    }
-    if (fields.span) {
-        std::memcpy(at, &record.span, kValueBytes);
-        at += kValueBytes;
-    }
-    if (!fields.text) return nullptr;
-    const bool inlined = record.text.size() <= kInlineText;
-    const std::uint32_t size =
-        inlined ? static_cast<std::uint32_t>(record.text.size()) : kTextBesideSlab;
-    std::memcpy(at, &size, kSizeBytes);
-    at += kSizeBytes;
-    if (inlined) std::memcpy(at, record.text.data(), record.text.size());
-    return at;
-}
-
 // The steps held back, written as they are.
 void RecordWriter::writeHeld() {
     const Held held = held_;
@@ -124,17 +32,17 @@ void RecordWriter::writeHeld() {
         case Held::None:
             return;
         case Held::Top:
-            write({.kind = RecordKind::Top});
+            write<RecordKind::Top>();
             return;
         case Held::TopLine:
-            write({.kind = RecordKind::Top});
-            write({.kind = RecordKind::Line});
+            write<RecordKind::Top>();
+            write<RecordKind::Line>();
             return;
         case Held::StopTest:
-            write({.kind = RecordKind::StopTest});
+            write<RecordKind::StopTest>();
             return;
         case Held::StopTestYields:
-            write({.kind = RecordKind::Pass, .value = heldYields_});
+            write<RecordKind::Pass>(heldYields_);
             return;
     }
 }
@@ -147,16 +55,12 @@ void RecordWriter::flush() {
 void RecordWriter::handOver() {
     if (slab_ == nullptr || slab_->size == 0) return;
     slab_ = nullptr;
-    ++handedOver_;
     queue_.publish();
 }
 
-char* RecordWriter::reserve(std::size_t size) {
+void RecordWriter::takeSlab(std::size_t size) {
     if (slab_ != nullptr && slab_->size + size > queue_.slabBytes()) handOver();
     if (slab_ == nullptr) slab_ = &queue_.acquire();
-    char* at = slab_->bytes + slab_->size;
-    slab_->size += size;
-    return at;
 }
 
 RecordReader::~RecordReader() {
@@ -166,8 +70,6 @@ RecordReader::~RecordReader() {
 LineRecord RecordReader::next() {
     while (at_ == end_) {
         if (slab_ != nullptr) queue_.release();
-        slab_ = nullptr;
-        if (beforeTake_) beforeTake_();
         slab_ = queue_.take();
         at_ = 0;
         end_ = 0;
@@ -179,7 +81,6 @@ LineRecord RecordReader::next() {
             throw std::logic_error("the records ended before the end of their file");
         }
         end_ = slab_->size;
-        ++taken_;
     }
     return nextInSlab();
 }

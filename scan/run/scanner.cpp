@@ -195,65 +195,54 @@ bool Scanner::stopAtTurn(const LineReader* reader, ScanHooks& hooks) {
 // here, in the order of the records, whoever made them (ReadAhead): they only read, walk and
 // judge candidates alone, and the answerers answer repeat tests ahead, which are taken here
 // while the shards hold.
+class Scanner::LineReplay final : public ScanSteps {
+public:
+    LineReplay(Scanner& scanner, const LineReader* reader, std::string_view sepVal,
+               std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run)
+        : scanner_(scanner),
+          surface_(scanner.surface_),
+          reader_(reader),
+          sepVal_(sepVal),
+          mailCtr_(mailCtr),
+          hooks_(hooks),
+          run_(run) {}
+
+    bool top() override { return scanner_.stopAtTurn(reader_, hooks_); }
+    void line() override { surface_.setLineCounter(++lineCtr_); }
+    void offer(std::uint64_t bytes) override { surface_.pumpEvents(0, bytes); }
+    void plain(std::uint64_t lines, std::uint64_t bytes) override {
+        const auto count = static_cast<std::int64_t>(lines);
+        surface_.setLineCounters(lineCtr_ + 1, lineCtr_ + count);
+        lineCtr_ += count;
+        surface_.pumpEvents(0, bytes + lines);
+    }
+    bool stopTest() override { return hooks_.chkStop(); }
+    void yields(std::uint64_t yields) override { hooks_.pumpEvents(yields); }
+    void judge(const LineRecord* address) override {
+        const bool accepted = address != nullptr && !scanner_.isRepeat(*address, run_);
+        acceptCandidate(accepted ? address->text : std::string_view(), sepVal_,
+                        scanner_.foundMails_, mailCtr_, hooks_);
+        if (accepted) scanner_.placeInShard(*address, run_);
+    }
+
+private:
+    Scanner& scanner_;
+    Surface& surface_;
+    const LineReader* reader_;
+    std::string_view sepVal_;
+    std::int64_t& mailCtr_;
+    ScanHooks& hooks_;
+    RunShards& run_;
+    std::int64_t lineCtr_ = 0;
+};
+
 bool Scanner::replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
                           std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run) {
-    std::int64_t lineCtr = 0;
-    const auto top = [&] { return stopAtTurn(reader, hooks); };
-    const auto judge = [&](const LineRecord* address) {
-        const bool accepted = address != nullptr && !isRepeat(*address, run);
-        acceptCandidate(accepted ? address->text : std::string_view(), sepVal, foundMails_, mailCtr,
-                        hooks);
-        if (accepted) placeInShard(*address, run);
-    };
+    LineReplay steps(*this, reader, sepVal, mailCtr, hooks, run);
+    if (ahead.madeHere()) return ahead.makeHere(steps) == Replayed::Stopped;
     for (;;) {
-        const LineRecord record = ahead.next();
-        switch (record.kind) {
-            case RecordKind::Top:
-                if (top()) return true;
-                break;
-            case RecordKind::LineStart:
-                if (top()) return true;
-                surface_.setLineCounter(++lineCtr);
-                surface_.pumpEvents(0, record.value);
-                break;
-            case RecordKind::Offer:
-                surface_.pumpEvents(0, record.value);
-                break;
-            case RecordKind::Plain: {
-                const auto lines = static_cast<std::int64_t>(record.value);
-                surface_.setLineCounters(lineCtr + 1, lineCtr + lines);
-                lineCtr += lines;
-                surface_.pumpEvents(0, record.span + record.value);
-                break;
-            }
-            case RecordKind::Line:
-                surface_.setLineCounter(++lineCtr);
-                break;
-            case RecordKind::StopTest:
-                if (hooks.chkStop()) return true;
-                break;
-            case RecordKind::Yields:
-                hooks.pumpEvents(record.value);
-                break;
-            case RecordKind::Pass:
-                if (hooks.chkStop()) return true;
-                hooks.pumpEvents(record.value);
-                break;
-            case RecordKind::Candidate:
-            case RecordKind::RejectedCandidate:
-                if (hooks.chkStop()) return true;
-                hooks.pumpEvents(record.value);
-                judge(record.kind == RecordKind::Candidate ? &record : nullptr);
-                break;
-            case RecordKind::Address:
-                judge(&record);
-                break;
-            case RecordKind::Rejected:
-                judge(nullptr);
-                break;
-            case RecordKind::End:
-                return false;
-        }
+        const Replayed replayed = replayRecord(steps, ahead.next());
+        if (replayed != Replayed::On) return replayed == Replayed::Stopped;
     }
 }
 

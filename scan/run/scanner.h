@@ -67,6 +67,8 @@ private:
     // scan stopped on request.
     bool replayLines(ReadAhead& ahead, const LineReader* reader, std::string_view sepVal,
                      std::int64_t& mailCtr, ScanHooks& hooks, RunShards& run);
+    // The steps of one file's scan loop, each as its record says (replayLines).
+    class LineReplay;
     // The repeat test of a candidate the reader thread passed: by its answer from ahead, or
     // by its shard, or by the results text.
     bool isRepeat(const LineRecord& address, RunShards& run);
