@@ -1,0 +1,138 @@
+#include "scan/index/chunk_grams.h"
+
+#include <algorithm>
+
+#include "scan/address_chars.h"
+#include "scan/index/hashing.h"
+
+namespace quarnel {
+namespace {
+
+// A gram's characters, eight bits each, and its length above them: grams of five and of six
+// never share a key.
+constexpr std::uint64_t keyOf(std::uint64_t chars, std::size_t length) {
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * length)) - 1;  // length < 8
+    return (chars & mask) | (std::uint64_t{length} << 56);
+}
+
+std::uint64_t packed(std::string_view gram) {
+    std::uint64_t chars = 0;
+    for (const char c : gram) chars = (chars << 8) | static_cast<unsigned char>(c);
+    return chars;
+}
+
+std::uint64_t hashOf(std::uint64_t key) {
+    std::uint64_t h = hashing::spread(key);
+    h ^= h >> 32;
+    return h * hashing::kMurmur2;
+}
+
+}  // namespace
+
+ChunkGrams::ChunkGrams(std::size_t chunkChars, std::size_t overlap, std::size_t words,
+                       std::size_t maxChunks)
+    : chunkChars_(chunkChars),
+      overlap_(std::min({overlap, chunkChars, kMaxOverlap})),
+      words_(std::max<std::size_t>(words, 1)),
+      maxChunks_(maxChunks),
+      chunks_(std::make_unique<std::unique_ptr<std::uint64_t[]>[]>(maxChunks)) {}
+
+ChunkGrams::~ChunkGrams() = default;
+
+void ChunkGrams::clear() {
+    const std::size_t made = made_.load(std::memory_order_relaxed);
+    for (std::size_t chunk = 0; chunk < made; ++chunk) chunks_[chunk].reset();
+    made_.store(0, std::memory_order_relaxed);
+}
+
+std::size_t ChunkGrams::bytes() const {
+    return made_.load(std::memory_order_acquire) * words_ * sizeof(std::uint64_t);
+}
+
+std::uint64_t* ChunkGrams::chunkWords(std::size_t chunk) {
+    std::size_t made = made_.load(std::memory_order_relaxed);
+    for (; made <= chunk; ++made) {
+        chunks_[made] = std::make_unique<std::uint64_t[]>(words_);  // all clear
+        made_.store(made + 1, std::memory_order_release);
+    }
+    return chunks_[chunk].get();
+}
+
+// The word is picked by the top bits of the hash, the two bits by two stretches below them.
+ChunkGrams::Probe ChunkGrams::probeOf(std::uint64_t key) const {
+    const std::uint64_t h = hashOf(key);
+    const auto word = static_cast<std::size_t>(((h >> 32) * words_) >> 32);
+    const std::uint64_t bits = (std::uint64_t{1} << ((h >> 20) & 63)) |
+                               (std::uint64_t{1} << ((h >> 26) & 63));
+    return {word, bits};
+}
+
+// Written as an atomic, which costs nothing over a plain store, as a question may read it.
+void ChunkGrams::set(std::uint64_t* words, std::uint64_t key) const {
+    const Probe probe = probeOf(key);
+    std::atomic_ref<std::uint64_t> word(words[probe.word]);
+    word.store(word.load(std::memory_order_relaxed) | probe.bits, std::memory_order_relaxed);
+}
+
+// A step per start i: chars holds the characters up to text[i + 5], runs say how many address
+// characters end at text[i + 4] and at text[i + 5], so the grams of five and six that start at
+// i are whole address characters when those reach five and six.
+void ChunkGrams::add(std::string_view text, std::size_t begin, std::size_t end) {
+    std::uint64_t chars = 0;
+    std::size_t run = 0;
+    const auto push = [&](char c) {
+        chars = (chars << 8) | static_cast<unsigned char>(c);
+        run = isAddressChar(c) ? std::min(run + 1, kLongest) : 0;
+    };
+    for (std::size_t j = begin; j < begin + kShortest; ++j) push(text[j]);
+    for (std::size_t i = begin; i < end;) {
+        const std::size_t chunk = i / chunkChars_;
+        const std::size_t chunkEnd = std::min(end, (chunk + 1) * chunkChars_);
+        std::uint64_t* const here = chunkWords(chunk);
+        std::uint64_t* const before = chunk > 0 ? chunkWords(chunk - 1) : nullptr;
+        const std::size_t overlapEnd = chunk > 0 ? chunk * chunkChars_ + overlap_ : 0;
+        for (; i < chunkEnd; ++i) {
+            const bool five = run >= kShortest;
+            push(text[i + kShortest]);
+            if (five) {
+                const std::uint64_t key = keyOf(chars >> 8, kShortest);
+                set(here, key);
+                if (i < overlapEnd) set(before, key);
+            }
+            if (run == kLongest) {
+                const std::uint64_t key = keyOf(chars, kLongest);
+                set(here, key);
+                if (i < overlapEnd) set(before, key);
+            }
+        }
+    }
+}
+
+// The grams of six first: each is rarer than the grams of five it holds.
+std::size_t ChunkGrams::probesOf(std::string_view piece, std::span<Probe, kMaxProbes> out) const {
+    std::size_t count = 0;
+    for (std::size_t length = kLongest; length >= kShortest; --length) {
+        if (piece.size() < length) continue;
+        const std::size_t last = std::min(piece.size() - length, overlap_);
+        for (std::size_t offset = 0; offset <= last; ++offset) {
+            out[count++] = probeOf(keyOf(packed(piece.substr(offset, length)), length));
+        }
+    }
+    return count;
+}
+
+bool ChunkGrams::mayStartIn(std::size_t chunk, std::span<Probe> probes) const {
+    if (chunk >= made_.load(std::memory_order_acquire)) return false;
+    std::uint64_t* words = chunks_[chunk].get();
+    for (auto probe = probes.begin(); probe != probes.end(); ++probe) {
+        const std::uint64_t word =
+            std::atomic_ref<std::uint64_t>(words[probe->word]).load(std::memory_order_relaxed);
+        if ((word & probe->bits) != probe->bits) {
+            std::rotate(probes.begin(), probe, probe + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace quarnel
