@@ -62,8 +62,8 @@ std::uint64_t* ChunkGrams::chunkWords(std::size_t chunk) {
 ChunkGrams::Probe ChunkGrams::probeOf(std::uint64_t key) const {
     const std::uint64_t h = hashOf(key);
     const auto word = static_cast<std::size_t>(((h >> 32) * words_) >> 32);
-    const std::uint64_t bits = (std::uint64_t{1} << ((h >> 20) & 63)) |
-                               (std::uint64_t{1} << ((h >> 26) & 63));
+    const std::uint64_t bits =
+        (std::uint64_t{1} << ((h >> 20) & 63)) | (std::uint64_t{1} << ((h >> 26) & 63));
     return {word, bits};
 }
 
@@ -78,6 +78,8 @@ void ChunkGrams::set(std::uint64_t* words, std::uint64_t key) const {
 // characters end at text[i + 4] and at text[i + 5], so the grams of five and six that start at
 // i are whole address characters when those reach five and six.
 void ChunkGrams::add(std::string_view text, std::size_t begin, std::size_t end) {
+    end = std::min(end, maxChunks_ * chunkChars_);  // the grams past the last chunk are left
+    if (begin >= end) return;
     std::uint64_t chars = 0;
     std::size_t run = 0;
     const auto push = [&](char c) {

@@ -45,9 +45,9 @@ public:
 
     // Only while no other thread adds or asks.
     void clear();
-    // Adds the grams that start in text[begin, end), begin < end: text holds the characters of
-    // the longest, so end is at most text.size() - kLongest + 1. One thread adds at a time;
-    // others may ask meanwhile.
+    // Adds the grams that start in text[begin, end) and in the first maxChunks chunks: text
+    // holds the characters of the longest, so end is at most text.size() - kLongest + 1. One thread
+    // adds at a time; others may ask meanwhile.
     void add(std::string_view text, std::size_t begin, std::size_t end);
 
     // The probes of a piece of kShortest characters or more, into out; returns how many: its
