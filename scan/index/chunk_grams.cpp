@@ -1,9 +1,11 @@
 #include "scan/index/chunk_grams.h"
 
 #include <algorithm>
+#include <array>
 
 #include "scan/address_chars.h"
 #include "scan/index/hashing.h"
+#include "scan/prefetch.h"
 
 namespace quarnel {
 namespace {
@@ -58,25 +60,29 @@ std::uint64_t* ChunkGrams::chunkWords(std::size_t chunk) {
     return chunks_[chunk].get();
 }
 
-// The word is picked by the top bits of the hash, the two bits by two stretches below them.
-ChunkGrams::Probe ChunkGrams::probeOf(std::uint64_t key) const {
-    const std::uint64_t h = hashOf(key);
-    const auto word = static_cast<std::size_t>(((h >> 32) * words_) >> 32);
-    const std::uint64_t bits =
-        (std::uint64_t{1} << ((h >> 20) & 63)) | (std::uint64_t{1} << ((h >> 26) & 63));
-    return {word, bits};
+// The word of the grams that start at one place is picked by the top bits of the hash of the
+// gram of five there; each gram's two bits by two stretches below the top of its own hash. So
+// adding a place changes one word, and a gram of six is read in the word of its first five.
+ChunkGrams::Probe ChunkGrams::probeOf(std::uint64_t five, std::uint64_t gram) const {
+    const auto word = static_cast<std::size_t>(((hashOf(five) >> 32) * words_) >> 32);
+    return {word, bitsOf(hashOf(gram))};
+}
+
+std::uint64_t ChunkGrams::bitsOf(std::uint64_t hash) {
+    return (std::uint64_t{1} << ((hash >> 20) & 63)) | (std::uint64_t{1} << ((hash >> 26) & 63));
 }
 
 // Written as an atomic, which costs nothing over a plain store, as a question may read it.
-void ChunkGrams::set(std::uint64_t* words, std::uint64_t key) const {
-    const Probe probe = probeOf(key);
+void ChunkGrams::set(std::uint64_t* words, const Probe& probe) {
     std::atomic_ref<std::uint64_t> word(words[probe.word]);
     word.store(word.load(std::memory_order_relaxed) | probe.bits, std::memory_order_relaxed);
 }
 
-// A step per start i: chars holds the characters up to text[i + 5], runs say how many address
-// characters end at text[i + 4] and at text[i + 5], so the grams of five and six that start at
-// i are whole address characters when those reach five and six.
+// A step per start i: chars holds the characters up to text[i + 5], run says how many address
+// characters end at text[i + 5] (at most six), so the grams of five and six that start at i are
+// whole address characters when run reached five before the step and six after it. The probes
+// of a batch of starts are made first and their words fetched ahead, so that the misses of the
+// cache overlap (a word of a megabyte is picked at random per place).
 void ChunkGrams::add(std::string_view text, std::size_t begin, std::size_t end) {
     end = std::min(end, maxChunks_ * chunkChars_);  // the grams past the last chunk are left
     if (begin >= end) return;
@@ -87,24 +93,31 @@ void ChunkGrams::add(std::string_view text, std::size_t begin, std::size_t end) 
         run = isAddressChar(c) ? std::min(run + 1, kLongest) : 0;
     };
     for (std::size_t j = begin; j < begin + kShortest; ++j) push(text[j]);
+    constexpr std::size_t kBatch = 32;
+    std::array<Probe, kBatch> batch;
+    std::array<std::size_t, kBatch> starts;
     for (std::size_t i = begin; i < end;) {
         const std::size_t chunk = i / chunkChars_;
         const std::size_t chunkEnd = std::min(end, (chunk + 1) * chunkChars_);
         std::uint64_t* const here = chunkWords(chunk);
         std::uint64_t* const before = chunk > 0 ? chunkWords(chunk - 1) : nullptr;
         const std::size_t overlapEnd = chunk > 0 ? chunk * chunkChars_ + overlap_ : 0;
-        for (; i < chunkEnd; ++i) {
-            const bool five = run >= kShortest;
-            push(text[i + kShortest]);
-            if (five) {
-                const std::uint64_t key = keyOf(chars >> 8, kShortest);
-                set(here, key);
-                if (i < overlapEnd) set(before, key);
+        while (i < chunkEnd) {
+            std::size_t made = 0;
+            for (const std::size_t batchEnd = std::min(chunkEnd, i + kBatch); i < batchEnd; ++i) {
+                const bool five = run >= kShortest;
+                push(text[i + kShortest]);
+                if (!five) continue;
+                const std::uint64_t fiveKey = keyOf(chars >> 8, kShortest);
+                Probe probe = probeOf(fiveKey, fiveKey);
+                if (run == kLongest) probe.bits |= bitsOf(hashOf(keyOf(chars, kLongest)));
+                prefetch(here + probe.word);
+                starts[made] = i;
+                batch[made++] = probe;
             }
-            if (run == kLongest) {
-                const std::uint64_t key = keyOf(chars, kLongest);
-                set(here, key);
-                if (i < overlapEnd) set(before, key);
+            for (std::size_t b = 0; b < made; ++b) {
+                set(here, batch[b]);
+                if (starts[b] < overlapEnd) set(before, batch[b]);
             }
         }
     }
@@ -117,7 +130,9 @@ std::size_t ChunkGrams::probesOf(std::string_view piece, std::span<Probe, kMaxPr
         if (piece.size() < length) continue;
         const std::size_t last = std::min(piece.size() - length, overlap_);
         for (std::size_t offset = 0; offset <= last; ++offset) {
-            out[count++] = probeOf(keyOf(packed(piece.substr(offset, length)), length));
+            const std::string_view gram = piece.substr(offset, length);
+            out[count++] = probeOf(keyOf(packed(gram.substr(0, kShortest)), kShortest),
+                                   keyOf(packed(gram), length));
         }
     }
     return count;

@@ -15,9 +15,10 @@ namespace quarnel {
 // one word of each chunk per gram, so a short piece absent from a chunk is told apart there,
 // where the filters of its blocks, which know only grams of four, pass it in many blocks.
 //
-// Each gram sets two bits of one word its hash picks (kBitsPerGram): d distinct grams in a
-// chunk of w words set a bit with probability about 1 - e^(-2d / 64w), and a gram absent from
-// the chunk passes with that squared. A piece of 5 characters tests its one gram of five, a
+// Each gram sets two bits its hash picks in one word, the word of the gram of five it starts
+// with, so the grams that start at one place change one word: d distinct grams in a chunk of w
+// words set a bit with probability about 1 - e^(-2d / 64w), and a gram absent from the chunk
+// passes with about that squared. A piece of 5 characters tests its one gram of five, a
 // longer one its grams of six at offsets 0 to overlap. Every gram of a chunk is in its filter,
 // so a chunk that fails holds no occurrence that starts in it; a pass says nothing.
 //
@@ -62,8 +63,10 @@ public:
 
 private:
     std::uint64_t* chunkWords(std::size_t chunk);
-    Probe probeOf(std::uint64_t key) const;
-    void set(std::uint64_t* words, std::uint64_t key) const;
+    // The probe of a gram, whose first five characters are the gram five.
+    Probe probeOf(std::uint64_t five, std::uint64_t gram) const;
+    static std::uint64_t bitsOf(std::uint64_t hash);
+    static void set(std::uint64_t* words, const Probe& probe);
 
     std::size_t chunkChars_;
     std::size_t overlap_;
