@@ -72,8 +72,8 @@ PieceIndex::PieceIndex() : PieceIndex(Sizes{}) {}
 
 PieceIndex::PieceIndex(const Sizes& sizes)
     : sizes_(sizes),
-      chunkGrams_(kBlocksPerChunk * sizes_.block, std::min({sizes.overlap, sizes.block, kOverlap}),
-                  sizes_.gramWords, kMaxChunks) {
+      chunkGrams_(kBlocksPerPart * sizes_.block, std::min({sizes.overlap, sizes.block, kOverlap}),
+                  sizes_.gramWords, kMaxChunks * kPartsPerChunk) {
     sizes_.overlap = std::min({sizes_.overlap, sizes_.block, kOverlap});
 }
 
@@ -91,7 +91,7 @@ void PieceIndex::clear() {
     chunksMade_.store(0, std::memory_order_relaxed);
     columnsAdded_.store(0, std::memory_order_relaxed);
     columnsBegun_ = false;
-    chunkSearched_ = 0;
+    partsSearched_ = 0;
     gramsAdded_.store(0, std::memory_order_relaxed);
     chunkGrams_.clear();
     shortSearched_ = 0;
@@ -267,19 +267,21 @@ void PieceIndex::advanceShortGrams(std::string_view text, std::size_t budget) {
     shortEnd_ = end;
 }
 
-// The row that leaves no block of a chunk is moved to the front: a gram rare in one stretch of
-// the text is mostly rare in the next, so the next chunk is left after fewer rows. While the
+// The row that leaves no block of a part is moved to the front: a gram rare in one stretch of
+// the text is mostly rare in the next, so the next part is left after fewer rows. While the
 // worker may write the words they are read as atomics; else plainly, which lets the compiler
 // read a row in vectors.
 template <bool kShared>
-bool PieceIndex::inChunk(std::size_t chunk, std::span<std::uint32_t> rows, std::string_view text,
-                         std::string_view piece) const {
-    std::uint64_t* bits = chunks_[chunk].get();
-    std::array<std::uint64_t, kWordsPerRow> left;
+bool PieceIndex::inPart(std::size_t part, std::span<std::uint32_t> rows, std::string_view text,
+                        std::string_view piece) const {
+    const std::size_t chunk = part / kPartsPerChunk;
+    const std::size_t first = part % kPartsPerChunk * kWordsPerPart;
+    std::uint64_t* bits = chunks_[chunk].get() + first;
+    std::array<std::uint64_t, kWordsPerPart> left;
     left.fill(~std::uint64_t{0});
     for (auto row = rows.begin(); row != rows.end(); ++row) {
         std::uint64_t any = 0;
-        for (std::size_t w = 0; w < kWordsPerRow; ++w) {
+        for (std::size_t w = 0; w < kWordsPerPart; ++w) {
             std::uint64_t& word = bits[*row * kWordsPerRow + w];
             if constexpr (kShared) {
                 // Atomics are read one by one: words already clear are not read again.
@@ -296,10 +298,10 @@ bool PieceIndex::inChunk(std::size_t chunk, std::span<std::uint32_t> rows, std::
             return false;
         }
     }
-    for (std::size_t w = 0; w < kWordsPerRow; ++w) {
+    for (std::size_t w = 0; w < kWordsPerPart; ++w) {
         for (std::uint64_t word = left[w]; word != 0; word &= word - 1) {
-            const std::size_t block =
-                chunk * kBlocksPerChunk + w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+            const std::size_t block = chunk * kBlocksPerChunk + (first + w) * 64 +
+                                      static_cast<std::size_t>(std::countr_zero(word));
             const std::size_t begin = block * sizes_.block;
             if (textHolds(text.substr(begin, sizes_.block + piece.size() - 1), piece)) return true;
         }
@@ -322,16 +324,16 @@ std::span<std::uint32_t> PieceIndex::rowsOfPiece(
 }
 
 // A search of the text where the piece may start, counted until it finds it.
-bool PieceIndex::searchChunk(std::string_view stretch, std::string_view piece) {
+bool PieceIndex::searchPart(std::string_view stretch, std::string_view piece) {
     const std::size_t found = textFind(stretch, piece);
-    chunkSearched_ += found == std::string_view::npos ? stretch.size() : found + piece.size();
+    partsSearched_ += found == std::string_view::npos ? stretch.size() : found + piece.size();
     return found != std::string_view::npos;
 }
 
-// A chunk is read by its columns only where they hold every gram of four of the pieces that
+// A part is read by its columns only where they hold every gram of four of the pieces that
 // start in it before from; else its stretch is searched.
-bool PieceIndex::inChunks(std::string_view text, std::string_view piece, std::size_t reach,
-                          std::size_t from) {
+bool PieceIndex::inParts(std::string_view text, std::string_view piece, std::size_t reach,
+                         std::size_t from) {
     std::array<ChunkGrams::Probe, ChunkGrams::kMaxProbes> probed;
     const std::span<ChunkGrams::Probe> probes(probed.data(), chunkGrams_.probesOf(piece, probed));
     std::array<std::uint32_t, 2 * (kOverlap + 1)> held;
@@ -340,17 +342,17 @@ bool PieceIndex::inChunks(std::string_view text, std::string_view piece, std::si
         columnsBegun_ ? columnsAdded_.load(std::memory_order_acquire) : std::size_t{0};
     const std::size_t columnChunks = chunksMade_.load(std::memory_order_acquire);
     const bool shared = threaded();
-    const std::size_t chunkChars = kBlocksPerChunk * sizes_.block;
-    for (std::size_t chunk = 0; chunk * chunkChars < from; ++chunk) {
-        if (!chunkGrams_.mayStartIn(chunk, probes)) continue;
-        const std::size_t begin = chunk * chunkChars;
-        const std::size_t end = std::min(begin + chunkChars, from);
-        if (chunk < columnChunks && end + reach <= columns) {
-            if (shared ? inChunk<true>(chunk, rows, text, piece)
-                       : inChunk<false>(chunk, rows, text, piece)) {
+    const std::size_t partChars = kBlocksPerPart * sizes_.block;
+    for (std::size_t part = 0; part * partChars < from; ++part) {
+        if (!chunkGrams_.mayStartIn(part, probes)) continue;
+        const std::size_t begin = part * partChars;
+        const std::size_t end = std::min(begin + partChars, from);
+        if (part / kPartsPerChunk < columnChunks && end + reach <= columns) {
+            if (shared ? inPart<true>(part, rows, text, piece)
+                       : inPart<false>(part, rows, text, piece)) {
                 return true;
             }
-        } else if (searchChunk(text.substr(begin, end - begin + piece.size() - 1), piece)) {
+        } else if (searchPart(text.substr(begin, end - begin + piece.size() - 1), piece)) {
             return true;
         }
     }
@@ -379,14 +381,14 @@ bool PieceIndex::contains(std::string_view text, std::string_view piece) {
     if (piece.size() < kFiltered) return shortPiece(text, piece);
     if (!started_ && text.size() < sizes_.searchedText) return textHolds(text, piece);
     started_ = true;
-    if (!columnsBegun_ && chunkSearched_ > sizes_.chunkSearches * text.size()) beginColumns();
+    if (!columnsBegun_ && partsSearched_ > sizes_.partSearches * text.size()) beginColumns();
     takeIn(text);
     // Read before the filters: whatever is added meanwhile only sets bits.
     const std::size_t added = gramsAdded_.load(std::memory_order_acquire);
     const std::size_t reach = std::min(piece.size() - kGram, sizes_.overlap);
     // Occurrences that start so late that a gram tested was not added yet are searched.
     const std::size_t from = std::min(added > reach ? added - reach : 0, text.size());
-    return inChunks(text, piece, reach, from) || textHolds(text.substr(from), piece);
+    return inParts(text, piece, reach, from) || textHolds(text.substr(from), piece);
 }
 
 }  // namespace quarnel

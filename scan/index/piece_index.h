@@ -22,12 +22,13 @@ namespace quarnel {
 // Example. In "ann.lee@mail.example,bob@web.de" the pieces "nn.le", "ail" and "web" occur,
 // "ann.bob" does not.
 //
-// Pieces of five characters or more, first: the text is cut into chunks of kBlocksPerChunk *
-// kBlock characters, and each chunk has a filter of its grams of five and of six address
-// characters (ChunkGrams, a bit per character). A chunk it does not pass holds no occurrence
-// that starts in it; so a piece absent from the text is mostly told so by a word of each chunk,
-// however short the piece. A chunk it passes is searched, until these searches have read
-// kChunkSearches times the text; from then on the blocks' filters (columns) answer for it:
+// Pieces of five characters or more, first: the text is cut into parts of kBlocksPerPart *
+// kBlock characters (2 MiB, a quarter of a chunk below), and each part has a filter of its grams
+// of five and of six address characters (ChunkGrams, a bit per character). A part it does not
+// pass holds no occurrence that starts in it; so a piece absent from the text is mostly told so
+// by a word of each part, however short the piece. A part it passes is searched, until these
+// searches have read kPartSearches times the text; from then on the blocks' filters (columns)
+// answer for it, in one cache line of each row they read:
 //
 // Pieces of five characters or more, then: the text is cut into blocks of kBlock characters,
 // and each block has a filter of kRows bits (rows) that holds, for every gram of four address
@@ -64,16 +65,16 @@ namespace quarnel {
 // work. What has not been taken in yet (when a first question comes late, kCatchUp characters
 // are taken in per question) is searched directly, and so is a text under kSearchedText.
 //
-// Bounds, in characters. Indexing: every character is read once for the chunks' filters, two
-// bits set for each of its grams of five and six; once the columns are begun, once more for
+// Bounds, in characters. Indexing: every character is read once for the parts' filters, four
+// bits set in one word for its grams of five and six; once the columns are begun, once more for
 // them (from the start when they begin late), and the kOverlap after each block once more, two
-// bits set per gram of four. A piece of m >= 5 characters: one word per chunk for each
-// of its up to 2 * (kOverlap + 1) grams of five and six, until one fails; then, in a chunk that
-// passes, either a search of the chunk (while the searches of all questions have read at most
-// kChunkSearches times the text) or per chunk at most 2 * min(m - 3, kOverlap + 1) rows and a
-// search of kBlock + m - 1 characters in each block whose rows all pass. With d distinct grams
-// of five and six in a chunk of c characters, a gram absent from it passes by chance with
-// probability about (1 - e^(-2d / c))^2: about 0.03 in a chunk of realistic addresses (d about a
+// bits set per gram of four. A piece of m >= 5 characters: one word per part for each of its
+// up to 2 * (kOverlap + 1) grams of five and six, until one fails; then, in a part that passes,
+// either a search of the part (while the searches of all questions have read at most
+// kPartSearches times the text) or at most 2 * min(m - 3, kOverlap + 1) rows of 64 bytes and
+// a search of kBlock + m - 1 characters in each block whose rows all pass. With d distinct grams
+// of five and six in a part of c characters, a gram absent from it passes by chance with
+// probability about (1 - e^(-2d / c))^2: about 0.03 in a part of realistic addresses (d about a
 // tenth of c), about 0.6 in one of random ids (d near c), where most of the many grams of a
 // longer piece still fail. In a block with d distinct grams of four (d <= kBlock +
 // kOverlap), a row is set with probability 1 - e^(-2d / kRows), at most 0.49, so a gram absent
@@ -81,9 +82,9 @@ namespace quarnel {
 // most 0.24^g. Plus the text not taken in yet: none once caught up on the asking thread, under
 // kToldStep + kAskedStep characters and what the worker takes in meanwhile with a worker. A piece
 // of up to 4: one bitmap look, or a search of the text until the bitmaps are begun. Space: 1/8
-// byte per text byte for the chunks' filters, from the first question of five or more; kRows
-// bits per block, 3/8 byte per text byte, once the columns are begun; each in steps of a chunk;
-// 2.6 MB of bitmaps once short pieces are answered by them.
+// byte per text byte for the parts' filters, from the first question of five or more, in steps
+// of a part; kRows bits per block, 3/8 byte per text byte, once the columns are begun, in steps
+// of a chunk; 2.6 MB of bitmaps once short pieces are answered by them.
 class PieceIndex {
 public:
     static constexpr std::size_t kBlock = 4096;
@@ -92,6 +93,10 @@ public:
     static constexpr std::size_t kBlocksPerChunk = 2048;
     static constexpr std::size_t kWordsPerRow = kBlocksPerChunk / 64;
     static_assert(kWordsPerRow * 8 == 256, "a chunk's row is four cache lines");
+    // A part of a chunk has a filter of grams of five and six, and is one cache line of a row.
+    static constexpr std::size_t kPartsPerChunk = 4;
+    static constexpr std::size_t kBlocksPerPart = kBlocksPerChunk / kPartsPerChunk;
+    static constexpr std::size_t kWordsPerPart = kWordsPerRow / kPartsPerChunk;
     static_assert(kRows == 3 * kBlock, "3 bits per character");
     // Chunks at most: enough for the longest text indexed, in blocks of kBlock.
     static constexpr std::size_t kMaxChunks = static_cast<std::size_t>(
@@ -111,9 +116,9 @@ public:
     // Questions each under kAskedStep after the one before that make a flood, which this thread
     // serves itself; a question kToldStep or more after the one before starts the worker again.
     static constexpr std::size_t kFlood = 64;
-    // The columns are begun once the searches of chunks that the filters of grams of five and
-    // six pass have read this many times the text; until then such chunks are searched.
-    static constexpr std::uint64_t kChunkSearches = 4;
+    // The columns are begun once the searches of parts that the filters of grams of five and
+    // six pass have read this many times the text; until then such parts are searched.
+    static constexpr std::uint64_t kPartSearches = 4;
 
     // Smaller in tests, to make many blocks and chunks of a short text, leave the index behind
     // it, keep a chunk small and have the worker begun and ended often.
@@ -126,9 +131,9 @@ public:
         std::size_t askedStep = kAskedStep;
         std::size_t flood = kFlood;
         std::size_t searchedText = kSearchedText;
-        // Words of each chunk's filter of grams of five and six: a bit per character.
-        std::size_t gramWords = kBlocksPerChunk * kBlock / 64;
-        std::uint64_t chunkSearches = kChunkSearches;
+        // Words of each part's filter of grams of five and six: a bit per character.
+        std::size_t gramWords = kBlocksPerPart * kBlock / 64;
+        std::uint64_t partSearches = kPartSearches;
     };
 
     PieceIndex();
@@ -173,23 +178,23 @@ private:
     void addGrams(std::string_view text, std::size_t begin, std::size_t end);
     void advanceShortGrams(std::string_view text, std::size_t budget);
     void beginColumns();
-    // Whether the piece starts in text[0, from): in a chunk whose grams of five and six pass,
-    // found by its columns where they reach, else by a search of the chunk.
-    bool inChunks(std::string_view text, std::string_view piece, std::size_t reach,
-                  std::size_t from);
+    // Whether the piece starts in text[0, from): in a part whose grams of five and six pass,
+    // found by its columns where they reach, else by a search of the part.
+    bool inParts(std::string_view text, std::string_view piece, std::size_t reach,
+                 std::size_t from);
     std::span<std::uint32_t> rowsOfPiece(std::string_view piece, std::size_t reach,
                                          std::span<std::uint32_t, 2 * (kOverlap + 1)> held) const;
-    bool searchChunk(std::string_view stretch, std::string_view piece);
+    bool searchPart(std::string_view stretch, std::string_view piece);
     template <bool kShared>
-    bool inChunk(std::size_t chunk, std::span<std::uint32_t> rows, std::string_view text,
-                 std::string_view piece) const;
+    bool inPart(std::size_t part, std::span<std::uint32_t> rows, std::string_view text,
+                std::string_view piece) const;
     bool shortPiece(std::string_view text, std::string_view piece);
 
     Sizes sizes_;
     bool workerAllowed_ = false;
     bool started_ = false;             // the filters are begun (see kSearchedText)
-    bool columnsBegun_ = false;        // see kChunkSearches; set while no worker runs
-    std::uint64_t chunkSearched_ = 0;  // characters read by searches of chunks
+    bool columnsBegun_ = false;        // see kPartSearches; set while no worker runs
+    std::uint64_t partsSearched_ = 0;  // characters read by searches of parts
     std::size_t askedAt_ = 0;          // the text's size at the last question of five or more
     std::size_t closeQuestions_ = 0;   // questions in a row under askedStep after the one before
     // The filters. Only one thread adds to them: the worker while it runs, else the caller's.

@@ -34,10 +34,11 @@ TEST(PieceIndex, FindsPiecesInItsBlocksAcrossTheirBordersAndInTheTail) {
 // taken in with uneven budgets, or left ever further behind (catchUp below an address's
 // length, and no budget of their own), or by the index's worker thread, asked pieces cut from them
 // (short, long, across block borders, longer than the overlap and than a block) and changed copies
-// of those. Blocks of 16 characters make a new chunk every 32 KiB of text. The filters of grams
-// of five and six are mostly one word, which passes every chunk, and the columns begin at the
-// first search of a chunk; the last shapes give them room to tell chunks apart, and begin the
-// columns late or never, so that chunks are searched, also where columns begun late lag behind.
+// of those. Blocks of 16 characters make a new chunk every 32 KiB of text, a part every 8 KiB.
+// The filters of grams of five and six are mostly one word, which passes every part, and the
+// columns begin at the first search of a part; the last shapes give them room to tell parts
+// apart, and begin the columns late or never, so that parts are searched, also where columns
+// begun late lag behind.
 TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
     struct Shape {
         std::size_t block, overlap, catchUp, budgets;
@@ -45,7 +46,7 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
         bool worker = false;
         std::size_t searchedText = 0;
         std::size_t gramWords = 1;
-        std::uint64_t chunkSearches = 0;
+        std::uint64_t partSearches = 0;
     };
     for (const Shape shape : {
              Shape{.block = 16, .overlap = 4, .catchUp = 7, .budgets = 3},
@@ -67,26 +68,26 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
              .catchUp = 37,
              .budgets = 3,
              .gramWords = 512,
-             .chunkSearches = PieceIndex::kChunkSearches},
+             .partSearches = PieceIndex::kPartSearches},
              Shape{.block = 16,
              .overlap = 8,
              .catchUp = 64,
              .budgets = 0,
              .gramWords = 8,
-             .chunkSearches = 2},
+             .partSearches = 2},
              Shape{.block = 64,
              .overlap = 24,
              .catchUp = 37,
              .budgets = 3,
              .worker = true,
              .gramWords = 64,
-             .chunkSearches = 1},
+             .partSearches = 1},
              Shape{.block = 16,
              .overlap = 16,
              .catchUp = 1000,
              .budgets = 3,
-             .gramWords = 4096,
-             .chunkSearches = 1'000'000},
+             .gramWords = 1024,
+             .partSearches = 1'000'000},
          }) {
         std::mt19937_64 rng(11);
         PieceIndex index({.block = shape.block,
@@ -95,7 +96,7 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
                           .rows = shape.rows,
                           .searchedText = shape.searchedText,
                           .gramWords = shape.gramWords,
-                          .chunkSearches = shape.chunkSearches});
+                          .partSearches = shape.partSearches});
         std::string text;
         text.reserve(1 << 20);  // the worker reads the bytes where they are
         const char* const bytes = text.data();
@@ -134,7 +135,7 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileItsWorkerBeginsAndEnds) {
                       .flood = 4,
                       .searchedText = 0,
                       .gramWords = 16,
-                      .chunkSearches = 1});
+                      .partSearches = 1});
     index.useWorker();
     std::string text;
     text.reserve(1 << 20);  // the worker reads the bytes where they are
@@ -303,15 +304,19 @@ TEST(ChunkGrams, APieceMayStartOnlyInTheChunkItStartsIn) {
     EXPECT_FALSE(mayStartIn(1, "ann.lee"));
 }
 
-// A flood of short absent pieces: where the filters of grams of five and six tell the chunks
-// apart, no chunk is searched and no column is made; where they are full (one word a chunk),
-// every chunk passes, its searches soon read the text many times over, and the columns answer
-// from then on. The answers are those of the plain search either way.
-TEST(PieceIndex, ColumnsBeginOnlyOnceSearchesOfChunksThatPassReadTheTextManyTimes) {
+// A flood of short absent pieces: where the filters of grams of five and six tell the parts of
+// chunks apart, no part is searched and no column is made; where they are full (one word a
+// part), every part passes, its searches soon read the text many times over, and the columns
+// answer from then on. The answers are those of the plain search either way.
+TEST(PieceIndex, ColumnsBeginOnlyOnceSearchesOfPartsThatPassReadTheTextManyTimes) {
     std::string text;
     for (int i = 0; i < 6000; ++i) text += "ann" + std::to_string(i * 7) + ".lee@mail.example,";
-    const std::size_t chunks = (text.size() + 2048 * 16 - 1) / (2048 * 16);
-    for (const std::size_t gramWords : {std::size_t{1} << 16, std::size_t{1}}) {
+    const auto count = [&](std::size_t blocks) {
+        return (text.size() + blocks * 16 - 1) / (blocks * 16);
+    };
+    const std::size_t chunks = count(PieceIndex::kBlocksPerChunk);
+    const std::size_t parts = count(PieceIndex::kBlocksPerPart);
+    for (const std::size_t gramWords : {std::size_t{1} << 14, std::size_t{1}}) {
         PieceIndex index({.block = 16, .overlap = 8, .searchedText = 0, .gramWords = gramWords});
         std::mt19937_64 rng(5);
         for (int question = 0; question < 2000; ++question) {
@@ -320,7 +325,7 @@ TEST(PieceIndex, ColumnsBeginOnlyOnceSearchesOfChunksThatPassReadTheTextManyTime
             ASSERT_EQ(index.contains(text, piece), text.find(piece) != std::string::npos)
                 << piece << ", " << gramWords << " words";
         }
-        const std::size_t gramBytes = chunks * gramWords * 8;
+        const std::size_t gramBytes = parts * gramWords * 8;
         if (gramWords > 1) {
             EXPECT_EQ(index.bytes(), gramBytes) << "columns begun";
         } else {
@@ -330,16 +335,16 @@ TEST(PieceIndex, ColumnsBeginOnlyOnceSearchesOfChunksThatPassReadTheTextManyTime
 }
 
 // Columns begun late catch up 16 KiB a question while the filters of grams of five and six
-// are ahead of them; blocks of 16 make chunks of 32 KiB. The third question finds the columns
-// at the end of chunk 0, short of the last gram of four of a piece that starts there, so the
-// chunk is searched, up to the piece's end past the chunk's.
+// are ahead of them; blocks of 16 make chunks of 32 KiB, in parts of 8 KiB. The third question
+// finds the columns at the end of chunk 0, short of the last gram of four of a piece that
+// starts in its last part, so the part is searched, up to the piece's end past the chunk's.
 TEST(PieceIndex, APieceAtTheEndOfAChunkIsFoundWhileTheColumnsCatchUp) {
     const std::size_t chunkEnd = 2048 * 16;
     std::string text(chunkEnd - 4, 'a');
     text += "qwerty12";
     text.resize(40000, 'a');
     PieceIndex index(
-        {.block = 16, .overlap = 8, .catchUp = 16384, .searchedText = 0, .chunkSearches = 0});
+        {.block = 16, .overlap = 8, .catchUp = 16384, .searchedText = 0, .partSearches = 0});
     EXPECT_TRUE(index.contains(text, "aaaaa"));  // a search of chunk 0: the columns begin
     EXPECT_TRUE(index.contains(text, "aaaaa"));
     EXPECT_TRUE(index.contains(text, "qwerty12"));
