@@ -10,12 +10,7 @@
 namespace quarnel {
 namespace {
 
-// A gram's characters, eight bits each, and its length above them: grams of five and of six
-// never share a key.
-constexpr std::uint64_t keyOf(std::uint64_t chars, std::size_t length) {
-    const std::uint64_t mask = (std::uint64_t{1} << (8 * length)) - 1;  // length < 8
-    return (chars & mask) | (std::uint64_t{length} << 56);
-}
+constexpr std::uint64_t kFiveChars = (std::uint64_t{1} << 40) - 1;
 
 std::uint64_t packed(std::string_view gram) {
     std::uint64_t chars = 0;
@@ -23,10 +18,17 @@ std::uint64_t packed(std::string_view gram) {
     return chars;
 }
 
-std::uint64_t hashOf(std::uint64_t key) {
-    std::uint64_t h = hashing::spread(key);
+// The hash of a gram of five, from its characters, eight bits each.
+std::uint64_t fiveHash(std::uint64_t chars) {
+    std::uint64_t h = hashing::spread(chars & kFiveChars);
     h ^= h >> 32;
     return h * hashing::kMurmur2;
+}
+
+// The hash of a gram of six, from that of its first five and its last character: one
+// multiplication a place, where its own characters would take two.
+std::uint64_t sixHash(std::uint64_t five, unsigned char last) {
+    return (five ^ (last + 1u)) * hashing::kMurmur1;
 }
 
 }  // namespace
@@ -61,15 +63,19 @@ std::uint64_t* ChunkGrams::chunkWords(std::size_t chunk) {
 }
 
 // The word of the grams that start at one place is picked by the top bits of the hash of the
-// gram of five there; each gram's two bits by two stretches below the top of its own hash. So
-// adding a place changes one word, and a gram of six is read in the word of its first five.
-ChunkGrams::Probe ChunkGrams::probeOf(std::uint64_t five, std::uint64_t gram) const {
-    const auto word = static_cast<std::size_t>(((hashOf(five) >> 32) * words_) >> 32);
-    return {word, bitsOf(hashOf(gram))};
+// gram of five there, and its two bits by two stretches below them; the two bits of the gram of
+// six by the top bits of its own hash. So adding a place changes one word, and a gram of six is
+// read in the word of its first five.
+std::size_t ChunkGrams::wordOf(std::uint64_t five) const {
+    return static_cast<std::size_t>(((five >> 32) * words_) >> 32);
 }
 
-std::uint64_t ChunkGrams::bitsOf(std::uint64_t hash) {
-    return (std::uint64_t{1} << ((hash >> 20) & 63)) | (std::uint64_t{1} << ((hash >> 26) & 63));
+std::uint64_t ChunkGrams::fiveBits(std::uint64_t five) {
+    return (std::uint64_t{1} << ((five >> 20) & 63)) | (std::uint64_t{1} << ((five >> 26) & 63));
+}
+
+std::uint64_t ChunkGrams::sixBits(std::uint64_t six) {
+    return (std::uint64_t{1} << (six >> 58)) | (std::uint64_t{1} << ((six >> 52) & 63));
 }
 
 // Written as an atomic, which costs nothing over a plain store, as a question may read it.
@@ -105,12 +111,12 @@ void ChunkGrams::add(std::string_view text, std::size_t begin, std::size_t end) 
         while (i < chunkEnd) {
             std::size_t made = 0;
             for (const std::size_t batchEnd = std::min(chunkEnd, i + kBatch); i < batchEnd; ++i) {
-                const bool five = run >= kShortest;
+                const bool whole = run >= kShortest;
                 push(text[i + kShortest]);
-                if (!five) continue;
-                const std::uint64_t fiveKey = keyOf(chars >> 8, kShortest);
-                Probe probe = probeOf(fiveKey, fiveKey);
-                if (run == kLongest) probe.bits |= bitsOf(hashOf(keyOf(chars, kLongest)));
+                if (!whole) continue;
+                const std::uint64_t five = fiveHash(chars >> 8);
+                Probe probe{wordOf(five), fiveBits(five)};
+                if (run == kLongest) probe.bits |= sixBits(sixHash(five, chars & 0xFF));
                 prefetch(here + probe.word);
                 starts[made] = i;
                 batch[made++] = probe;
@@ -130,9 +136,12 @@ std::size_t ChunkGrams::probesOf(std::string_view piece, std::span<Probe, kMaxPr
         if (piece.size() < length) continue;
         const std::size_t last = std::min(piece.size() - length, overlap_);
         for (std::size_t offset = 0; offset <= last; ++offset) {
-            const std::string_view gram = piece.substr(offset, length);
-            out[count++] = probeOf(keyOf(packed(gram.substr(0, kShortest)), kShortest),
-                                   keyOf(packed(gram), length));
+            const std::uint64_t five = fiveHash(packed(piece.substr(offset, kShortest)));
+            out[count++] = {wordOf(five),
+                            length == kShortest
+                                ? fiveBits(five)
+                                : sixBits(sixHash(five, static_cast<unsigned char>(
+                                                            piece[offset + kShortest])))};
         }
     }
     return count;

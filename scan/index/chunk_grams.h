@@ -63,9 +63,9 @@ public:
 
 private:
     std::uint64_t* chunkWords(std::size_t chunk);
-    // The probe of a gram, whose first five characters are the gram five.
-    Probe probeOf(std::uint64_t five, std::uint64_t gram) const;
-    static std::uint64_t bitsOf(std::uint64_t hash);
+    std::size_t wordOf(std::uint64_t fiveHash) const;
+    static std::uint64_t fiveBits(std::uint64_t fiveHash);
+    static std::uint64_t sixBits(std::uint64_t sixHash);
     static void set(std::uint64_t* words, const Probe& probe);
 
     std::size_t chunkChars_;
