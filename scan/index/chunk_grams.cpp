@@ -63,15 +63,17 @@ std::uint64_t* ChunkGrams::chunkWords(std::size_t chunk) {
 }
 
 // The word of the grams that start at one place is picked by the top bits of the hash of the
-// gram of five there, and its two bits by two stretches below them; the two bits of the gram of
-// six by the top bits of its own hash. So adding a place changes one word, and a gram of six is
-// read in the word of its first five.
+// gram of five there, and its three bits by three stretches below them; the two bits of the
+// gram of six by the top bits of its own hash. So adding a place changes one word, and a gram of
+// six is read in the word of its first five. A gram of five has the one bit more because a
+// piece of five has no other gram to fail on.
 std::size_t ChunkGrams::wordOf(std::uint64_t five) const {
     return static_cast<std::size_t>(((five >> 32) * words_) >> 32);
 }
 
 std::uint64_t ChunkGrams::fiveBits(std::uint64_t five) {
-    return (std::uint64_t{1} << ((five >> 20) & 63)) | (std::uint64_t{1} << ((five >> 26) & 63));
+    return (std::uint64_t{1} << ((five >> 14) & 63)) | (std::uint64_t{1} << ((five >> 20) & 63)) |
+           (std::uint64_t{1} << ((five >> 26) & 63));
 }
 
 std::uint64_t ChunkGrams::sixBits(std::uint64_t six) {

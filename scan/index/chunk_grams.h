@@ -15,12 +15,13 @@ namespace quarnel {
 // one word of each chunk per gram, so a short piece absent from a chunk is told apart there,
 // where the filters of its blocks, which know only grams of four, pass it in many blocks.
 //
-// Each gram sets two bits its hash picks in one word, the word of the gram of five it starts
-// with, so the grams that start at one place change one word: d distinct grams in a chunk of w
-// words set a bit with probability about 1 - e^(-2d / 64w), and a gram absent from the chunk
-// passes with about that squared. A piece of 5 characters tests its one gram of five, a
-// longer one its grams of six at offsets 0 to overlap. Every gram of a chunk is in its filter,
-// so a chunk that fails holds no occurrence that starts in it; a pass says nothing.
+// The grams that start at one place set bits in one word, the word of the gram of five there:
+// three bits for it, two for the gram of six. With d5 and d6 distinct grams of five and six in
+// a chunk of w words, a bit is set with probability about p = 1 - e^(-(3 d5 + 2 d6) / 64w), and
+// a gram of five absent from the chunk passes with about p^3, one of six with p^2. A piece of
+// five characters tests its one gram of five, a longer one its grams of six and of five at
+// offsets 0 to overlap. Every gram of a chunk is in its filter, so a chunk that fails holds no
+// occurrence that starts in it; a pass says nothing.
 //
 // Space: words * 8 bytes a chunk, made as the text reaches it, all of it given back by clear().
 class ChunkGrams {

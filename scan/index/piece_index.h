@@ -65,26 +65,27 @@ namespace quarnel {
 // work. What has not been taken in yet (when a first question comes late, kCatchUp characters
 // are taken in per question) is searched directly, and so is a text under kSearchedText.
 //
-// Bounds, in characters. Indexing: every character is read once for the parts' filters, four
+// Bounds, in characters. Indexing: every character is read once for the parts' filters, five
 // bits set in one word for its grams of five and six; once the columns are begun, once more for
 // them (from the start when they begin late), and the kOverlap after each block once more, two
 // bits set per gram of four. A piece of m >= 5 characters: one word per part for each of its
 // up to 2 * (kOverlap + 1) grams of five and six, until one fails; then, in a part that passes,
 // either a search of the part (while the searches of all questions have read at most
 // kPartSearches times the text) or at most 2 * min(m - 3, kOverlap + 1) rows of 64 bytes and
-// a search of kBlock + m - 1 characters in each block whose rows all pass. With d distinct grams
-// of five and six in a part of c characters, a gram absent from it passes by chance with
-// probability about (1 - e^(-2d / c))^2: about 0.03 in a part of realistic addresses (d about a
-// tenth of c), about 0.6 in one of random ids (d near c), where most of the many grams of a
-// longer piece still fail. In a block with d distinct grams of four (d <= kBlock +
-// kOverlap), a row is set with probability 1 - e^(-2d / kRows), at most 0.49, so a gram absent
-// from the block passes by chance with probability at most 0.24, and a piece of g absent grams at
-// most 0.24^g. Plus the text not taken in yet: none once caught up on the asking thread, under
-// kToldStep + kAskedStep characters and what the worker takes in meanwhile with a worker. A piece
-// of up to 4: one bitmap look, or a search of the text until the bitmaps are begun. Space: 1/8
-// byte per text byte for the parts' filters, from the first question of five or more, in steps
-// of a part; kRows bits per block, 3/8 byte per text byte, once the columns are begun, in steps
-// of a chunk; 2.6 MB of bitmaps once short pieces are answered by them.
+// a search of kBlock + m - 1 characters in each block whose rows all pass. A part passes an
+// absent gram of five by chance with probability about p^3, one of six with p^2, where p = 1 -
+// e^(-(3 d5 + 2 d6) / c) for d5 and d6 distinct grams of five and six in a part of c characters
+// (ChunkGrams): a random piece of five passes a part of realistic addresses with about 0.03,
+// one of ids with 0.3, a piece of six with 0.0002 and 0.04, a piece of ten hardly ever.
+// In a block with d distinct grams of four (d <= kBlock + kOverlap), a row is set with probability
+// 1 - e^(-2d / kRows), at most 0.49, so a gram absent from the block passes by chance with
+// probability at most 0.24, and a piece of g absent grams at most 0.24^g. Plus the text not taken
+// in yet: none once caught up on the asking thread, under kToldStep + kAskedStep characters and
+// what the worker takes in meanwhile with a worker. A piece of up to 4: one bitmap look, or a
+// search of the text until the bitmaps are begun. Space: 1/8 byte per text byte for the parts'
+// filters, from the first question of five or more, in steps of a part; kRows bits per block, 3/8
+// byte per text byte, once the columns are begun, in steps of a chunk; 2.6 MB of bitmaps once short
+// pieces are answered by them.
 class PieceIndex {
 public:
     static constexpr std::size_t kBlock = 4096;
