@@ -369,6 +369,30 @@ private:
     std::size_t untimedLeft_ = 0;
 };
 
+// Realistic addresses, and in every fourth line a distinct piece of four to six characters
+// that occurs nowhere before ("Contact: k3Xq9.x@host", cut to k3Xq9): short pieces without
+// "@", which the piece index's filters of grams of four hardly tell apart.
+class ShortAbsentFamily final : public LineFamily {
+public:
+    explicit ShortAbsentFamily(const FamilyParams& p)
+        : random_(p.seed), addresses_(random_, p.candidates) {}
+    void nextLine(std::string& line) override {
+        if (++i_ % 4 != 0) {
+            addressLine(line, addresses_.makeNew(random_), random_);
+            return;
+        }
+        const int width = 4 + static_cast<int>(i_ / 4 % 3);
+        line = "Contact: ";
+        line += fixedWidth(shuffled(i_ / 12, rangeOf(kAlnum.size(), width)), width, kAlnum);
+        line += ".x@host";
+    }
+
+private:
+    RandomSource random_;
+    DistinctAddresses addresses_;
+    std::uint64_t i_ = 0;
+};
+
 template <typename Family>
 std::unique_ptr<LineFamily> make(const FamilyParams& p) {
     return std::make_unique<Family>(p);
@@ -415,6 +439,8 @@ const std::vector<FamilyEntry>& lineFamilies() {
          make<CountedFamily<kDigitsAtOneDomain>>},
         {"mixed", "as many realistic addresses as the size untimed, then no-at timed",
          make<MixedFamily>},
+        {"short-absent", "realistic addresses, every fourth a new piece of 4-6 chars without \"@\"",
+         make<ShortAbsentFamily>},
     };
     return families;
 }

@@ -70,7 +70,10 @@ struct PieceIndex::Worker {
 
 PieceIndex::PieceIndex() : PieceIndex(Sizes{}) {}
 
-PieceIndex::PieceIndex(const Sizes& sizes) : sizes_(sizes) {
+PieceIndex::PieceIndex(const Sizes& sizes)
+    : sizes_(sizes),
+      chunkGrams_(kBlocksPerPart * sizes_.block, std::min({sizes.overlap, sizes.block, kOverlap}),
+                  sizes_.gramWords, kMaxChunks * kPartsPerChunk) {
     sizes_.overlap = std::min({sizes_.overlap, sizes_.block, kOverlap});
 }
 
@@ -86,7 +89,11 @@ void PieceIndex::clear() {
     const std::size_t made = chunksMade_.load(std::memory_order_relaxed);
     for (std::size_t chunk = 0; chunk < made; ++chunk) chunks_[chunk].reset();
     chunksMade_.store(0, std::memory_order_relaxed);
+    columnsAdded_.store(0, std::memory_order_relaxed);
+    columnsBegun_ = false;
+    partsSearched_ = 0;
     gramsAdded_.store(0, std::memory_order_relaxed);
+    chunkGrams_.clear();
     shortSearched_ = 0;
     shortBegun_ = false;
     shortEnd_ = 0;
@@ -95,7 +102,7 @@ void PieceIndex::clear() {
 
 std::size_t PieceIndex::bytes() const {
     return chunksMade_.load(std::memory_order_acquire) * chunkWords() * sizeof(std::uint64_t) +
-           shortGrams_.bytes();
+           chunkGrams_.bytes() + shortGrams_.bytes();
 }
 
 bool PieceIndex::threaded() const {
@@ -132,10 +139,8 @@ void PieceIndex::work() {
         std::size_t told = 0;
         {
             std::unique_lock<std::mutex> lock(worker.mutex);
-            worker.wake.wait(lock, [&] {
-                return worker.stop ||
-                       reachable(worker.told) > gramsAdded_.load(std::memory_order_relaxed);
-            });
+            worker.wake.wait(lock,
+                             [&] { return worker.stop || reachable(worker.told) > indexedTo(); });
             if (worker.stop) return;
             told = worker.told;
         }
@@ -163,8 +168,7 @@ void PieceIndex::takeIn(std::string_view text) {
         return;
     }
     addUpTo(text, sizes_.catchUp);
-    const bool caughtUp =
-        reachable(text.size()) < gramsAdded_.load(std::memory_order_relaxed) + sizes_.toldStep;
+    const bool caughtUp = reachable(text.size()) < indexedTo() + sizes_.toldStep;
     if (grown >= sizes_.toldStep && caughtUp && !worker_) startWorker(text);
 }
 
@@ -188,16 +192,35 @@ void PieceIndex::advance(std::string_view text, std::size_t budget) {
     if (shortBegun_) advanceShortGrams(text, budget);
 }
 
+// Grams of six are the longest taken in: each step adds the grams of every length that start
+// before its end.
 std::size_t PieceIndex::reachable(std::size_t textSize) const {
-    return std::min(wholeGrams(textSize), kMaxChunks * kBlocksPerChunk * sizes_.block);
+    return std::min(wholeGrams(textSize, ChunkGrams::kLongest),
+                    kMaxChunks * kBlocksPerChunk * sizes_.block);
 }
 
+// On the thread that adds.
+std::size_t PieceIndex::indexedTo() const {
+    const std::size_t grams = gramsAdded_.load(std::memory_order_relaxed);
+    return columnsBegun_ ? std::min(grams, columnsAdded_.load(std::memory_order_relaxed)) : grams;
+}
+
+// Up to budget characters more into each filter: the columns, begun late, catch up on their own.
 void PieceIndex::addUpTo(std::string_view text, std::size_t budget) {
-    const std::size_t added = gramsAdded_.load(std::memory_order_relaxed);
-    const std::size_t end = std::min(reachable(text.size()), added + budget);
-    if (end <= added) return;
-    addGrams(text, added, end);
-    gramsAdded_.store(end, std::memory_order_release);
+    const std::size_t reach = reachable(text.size());
+    const std::size_t grams = gramsAdded_.load(std::memory_order_relaxed);
+    const std::size_t gramsEnd = std::min(reach, grams + budget);
+    if (gramsEnd > grams) {
+        chunkGrams_.add(text, grams, gramsEnd);
+        gramsAdded_.store(gramsEnd, std::memory_order_release);
+    }
+    if (!columnsBegun_) return;
+    const std::size_t columns = columnsAdded_.load(std::memory_order_relaxed);
+    const std::size_t columnsEnd = std::min(reach, columns + budget);
+    if (columnsEnd > columns) {
+        addGrams(text, columns, columnsEnd);
+        columnsAdded_.store(columnsEnd, std::memory_order_release);
+    }
 }
 
 PieceIndex::Column PieceIndex::column(std::size_t block) {
@@ -244,19 +267,21 @@ void PieceIndex::advanceShortGrams(std::string_view text, std::size_t budget) {
     shortEnd_ = end;
 }
 
-// The row that leaves no block of a chunk is moved to the front: a gram rare in one stretch of
-// the text is mostly rare in the next, so the next chunk is left after fewer rows. While the
+// The row that leaves no block of a part is moved to the front: a gram rare in one stretch of
+// the text is mostly rare in the next, so the next part is left after fewer rows. While the
 // worker may write the words they are read as atomics; else plainly, which lets the compiler
 // read a row in vectors.
 template <bool kShared>
-bool PieceIndex::inChunk(std::size_t chunk, std::span<std::uint32_t> rows, std::string_view text,
-                         std::string_view piece) const {
-    std::uint64_t* bits = chunks_[chunk].get();
-    std::array<std::uint64_t, kWordsPerRow> left;
+bool PieceIndex::inPart(std::size_t part, std::span<std::uint32_t> rows, std::string_view text,
+                        std::string_view piece) const {
+    const std::size_t chunk = part / kPartsPerChunk;
+    const std::size_t first = part % kPartsPerChunk * kWordsPerPart;
+    std::uint64_t* bits = chunks_[chunk].get() + first;
+    std::array<std::uint64_t, kWordsPerPart> left;
     left.fill(~std::uint64_t{0});
     for (auto row = rows.begin(); row != rows.end(); ++row) {
         std::uint64_t any = 0;
-        for (std::size_t w = 0; w < kWordsPerRow; ++w) {
+        for (std::size_t w = 0; w < kWordsPerPart; ++w) {
             std::uint64_t& word = bits[*row * kWordsPerRow + w];
             if constexpr (kShared) {
                 // Atomics are read one by one: words already clear are not read again.
@@ -273,10 +298,10 @@ bool PieceIndex::inChunk(std::size_t chunk, std::span<std::uint32_t> rows, std::
             return false;
         }
     }
-    for (std::size_t w = 0; w < kWordsPerRow; ++w) {
+    for (std::size_t w = 0; w < kWordsPerPart; ++w) {
         for (std::uint64_t word = left[w]; word != 0; word &= word - 1) {
-            const std::size_t block =
-                chunk * kBlocksPerChunk + w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+            const std::size_t block = chunk * kBlocksPerChunk + (first + w) * 64 +
+                                      static_cast<std::size_t>(std::countr_zero(word));
             const std::size_t begin = block * sizes_.block;
             if (textHolds(text.substr(begin, sizes_.block + piece.size() - 1), piece)) return true;
         }
@@ -284,25 +309,59 @@ bool PieceIndex::inChunk(std::size_t chunk, std::span<std::uint32_t> rows, std::
     return false;
 }
 
-// Whether the piece starts in a block whose column holds the rows of its grams at offsets 0 to
-// reach: first one row of each gram, then the other, as grams further apart are less alike.
-bool PieceIndex::inBlocks(std::string_view text, std::string_view piece, std::size_t reach) const {
-    std::array<std::uint32_t, 2 * (kOverlap + 1)> held;  // reach <= overlap <= kOverlap
-    const std::span<std::uint32_t> rows(held.data(), 2 * (reach + 1));
+// The rows of the piece's grams at offsets 0 to reach: first one row of each gram, then the
+// other, as grams further apart are less alike.
+std::span<std::uint32_t> PieceIndex::rowsOfPiece(
+    std::string_view piece, std::size_t reach,
+    std::span<std::uint32_t, 2 * (kOverlap + 1)> held) const {
+    const std::span<std::uint32_t> rows = held.first(2 * (reach + 1));
     for (std::size_t g = 0; g <= reach; ++g) {
         const auto both = rowsOf(piece.data() + g, sizes_.rows);
         rows[g] = both[0];
         rows[reach + 1 + g] = both[1];
     }
-    const std::size_t made = chunksMade_.load(std::memory_order_acquire);
+    return rows;
+}
+
+// A search of the text where the piece may start, counted until it finds it.
+bool PieceIndex::searchPart(std::string_view stretch, std::string_view piece) {
+    const std::size_t found = textFind(stretch, piece);
+    partsSearched_ += found == std::string_view::npos ? stretch.size() : found + piece.size();
+    return found != std::string_view::npos;
+}
+
+// A part is read by its columns only where they hold every gram of four of the pieces that
+// start in it before from; else its stretch is searched.
+bool PieceIndex::inParts(std::string_view text, std::string_view piece, std::size_t reach,
+                         std::size_t from) {
+    std::array<ChunkGrams::Probe, ChunkGrams::kMaxProbes> probed;
+    const std::span<ChunkGrams::Probe> probes(probed.data(), chunkGrams_.probesOf(piece, probed));
+    std::array<std::uint32_t, 2 * (kOverlap + 1)> held;
+    const std::span<std::uint32_t> rows = rowsOfPiece(piece, reach, held);
+    const std::size_t columns =
+        columnsBegun_ ? columnsAdded_.load(std::memory_order_acquire) : std::size_t{0};
+    const std::size_t columnChunks = chunksMade_.load(std::memory_order_acquire);
     const bool shared = threaded();
-    for (std::size_t chunk = 0; chunk < made; ++chunk) {
-        if (shared ? inChunk<true>(chunk, rows, text, piece)
-                   : inChunk<false>(chunk, rows, text, piece)) {
+    const std::size_t partChars = kBlocksPerPart * sizes_.block;
+    for (std::size_t part = 0; part * partChars < from; ++part) {
+        if (!chunkGrams_.mayStartIn(part, probes)) continue;
+        const std::size_t begin = part * partChars;
+        const std::size_t end = std::min(begin + partChars, from);
+        if (part / kPartsPerChunk < columnChunks && end + reach <= columns) {
+            if (shared ? inPart<true>(part, rows, text, piece)
+                       : inPart<false>(part, rows, text, piece)) {
+                return true;
+            }
+        } else if (searchPart(text.substr(begin, end - begin + piece.size() - 1), piece)) {
             return true;
         }
     }
     return false;
+}
+
+void PieceIndex::beginColumns() {
+    stopWorker();
+    columnsBegun_ = true;
 }
 
 bool PieceIndex::shortPiece(std::string_view text, std::string_view piece) {
@@ -322,14 +381,14 @@ bool PieceIndex::contains(std::string_view text, std::string_view piece) {
     if (piece.size() < kFiltered) return shortPiece(text, piece);
     if (!started_ && text.size() < sizes_.searchedText) return textHolds(text, piece);
     started_ = true;
+    if (!columnsBegun_ && partsSearched_ > sizes_.partSearches * text.size()) beginColumns();
     takeIn(text);
-    // Read before the columns: whatever is added meanwhile only adds rows.
+    // Read before the filters: whatever is added meanwhile only sets bits.
     const std::size_t added = gramsAdded_.load(std::memory_order_acquire);
     const std::size_t reach = std::min(piece.size() - kGram, sizes_.overlap);
-    if (inBlocks(text, piece, reach)) return true;
-    // Occurrences that start so late that a gram tested was not added yet.
-    const std::size_t from = added > reach ? added - reach : 0;
-    return textHolds(text.substr(std::min(from, text.size())), piece);
+    // Occurrences that start so late that a gram tested was not added yet are searched.
+    const std::size_t from = std::min(added > reach ? added - reach : 0, text.size());
+    return inParts(text, piece, reach, from) || textHolds(text.substr(from), piece);
 }
 
 }  // namespace quarnel

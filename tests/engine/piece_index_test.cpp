@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 
+#include "scan/index/chunk_grams.h"
+
 namespace {
 
+using quarnel::ChunkGrams;
 using quarnel::PieceIndex;
 
 TEST(PieceIndex, FindsPiecesInItsBlocksAcrossTheirBordersAndInTheTail) {
@@ -30,13 +34,19 @@ TEST(PieceIndex, FindsPiecesInItsBlocksAcrossTheirBordersAndInTheTail) {
 // taken in with uneven budgets, or left ever further behind (catchUp below an address's
 // length, and no budget of their own), or by the index's worker thread, asked pieces cut from them
 // (short, long, across block borders, longer than the overlap and than a block) and changed copies
-// of those. Blocks of 16 characters make a new chunk every 32 KiB of text.
+// of those. Blocks of 16 characters make a new chunk every 32 KiB of text, a part every 8 KiB.
+// The filters of grams of five and six are mostly one word, which passes every part, and the
+// columns begin at the first search of a part; the last shapes give them room to tell parts
+// apart, and begin the columns late or never, so that parts are searched, also where columns
+// begun late lag behind.
 TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
     struct Shape {
         std::size_t block, overlap, catchUp, budgets;
         std::uint32_t rows = PieceIndex::kRows;  // few rows: blocks pass by chance
         bool worker = false;
         std::size_t searchedText = 0;
+        std::size_t gramWords = 1;
+        std::uint64_t partSearches = 0;
     };
     for (const Shape shape : {
              Shape{.block = 16, .overlap = 4, .catchUp = 7, .budgets = 3},
@@ -53,13 +63,40 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileTheTextGrows) {
              .budgets = 3,
              .rows = 64,
              .searchedText = PieceIndex::kSearchedText},
+             Shape{.block = 16,
+             .overlap = 8,
+             .catchUp = 37,
+             .budgets = 3,
+             .gramWords = 512,
+             .partSearches = PieceIndex::kPartSearches},
+             Shape{.block = 16,
+             .overlap = 8,
+             .catchUp = 64,
+             .budgets = 0,
+             .gramWords = 8,
+             .partSearches = 2},
+             Shape{.block = 64,
+             .overlap = 24,
+             .catchUp = 37,
+             .budgets = 3,
+             .worker = true,
+             .gramWords = 64,
+             .partSearches = 1},
+             Shape{.block = 16,
+             .overlap = 16,
+             .catchUp = 1000,
+             .budgets = 3,
+             .gramWords = 1024,
+             .partSearches = 1'000'000},
          }) {
         std::mt19937_64 rng(11);
         PieceIndex index({.block = shape.block,
                           .overlap = shape.overlap,
                           .catchUp = shape.catchUp,
                           .rows = shape.rows,
-                          .searchedText = shape.searchedText});
+                          .searchedText = shape.searchedText,
+                          .gramWords = shape.gramWords,
+                          .partSearches = shape.partSearches});
         std::string text;
         text.reserve(1 << 20);  // the worker reads the bytes where they are
         const char* const bytes = text.data();
@@ -96,7 +133,9 @@ TEST(PieceIndex, AnswersAsThePlainSearchWhileItsWorkerBeginsAndEnds) {
                       .toldStep = 256,
                       .askedStep = 48,
                       .flood = 4,
-                      .searchedText = 0});
+                      .searchedText = 0,
+                      .gramWords = 16,
+                      .partSearches = 1});
     index.useWorker();
     std::string text;
     text.reserve(1 << 20);  // the worker reads the bytes where they are
@@ -212,6 +251,104 @@ TEST(PieceIndex, ClearedAndAskedAgainAnswersForTheNewTextAlone) {
     for (const char* piece : {"a", "nn", "ann", "ann.lee", "web.", "xq", "q.zz", "xq.zz", "zz"}) {
         EXPECT_EQ(index.contains(second, piece), second.find(piece) != std::string::npos) << piece;
     }
+}
+
+// Chunks of 32 characters with an overlap of 8, and filters wide enough that no gram here
+// passes by chance: a piece may start only in the chunk it starts in, also when its last grams
+// start in the next chunk's overlap, up to the last gram of six of the text.
+TEST(ChunkGrams, APieceMayStartOnlyInTheChunkItStartsIn) {
+    //                          chunk 0 | chunk 1                         | chunk 2
+    const std::string text =
+        std::string(24, 'x') + ",ann.lee" + "@mail.example,bob.k@web.de,carol" + "_x@host-1.orgqz";
+    ChunkGrams grams(32, 8, 1 << 14, 8);
+    grams.add(text, 0, text.size() - ChunkGrams::kLongest + 1);
+    std::array<ChunkGrams::Probe, ChunkGrams::kMaxProbes> held;
+    const auto mayStartIn = [&](std::size_t chunk, std::string_view piece) {
+        return grams.mayStartIn(chunk, std::span(held.data(), grams.probesOf(piece, held)));
+    };
+    struct Case {
+        const char* piece;
+        std::array<bool, 4> chunks;
+    };
+    // A pass says nothing: where a piece's first gram starts in an overlap, the chunk before
+    // passes it too.
+    for (const Case& c : {
+             Case{"ann.lee", {true, false, false, false}},
+             Case{"lee@mail.ex", {true, false, false, false}},  // last grams in 1's overlap
+             Case{"ann.lee@mail.example", {true, false, false, false}},  // past the overlap
+             Case{"mail.", {true, true, false, false}},
+             Case{"web.de", {false, true, false, false}},
+             Case{"rol_x@host", {false, true, false, false}},
+             Case{"x@hos", {false, true, true, false}},
+             Case{"1.orgq", {false, false, true, false}},
+             // Grams that start where no gram of six fits are added with the text after them.
+             Case{".orgqz", {false, false, false, false}},
+             Case{"orgqz", {false, false, false, false}},
+             Case{"xxxxx", {true, false, false, false}},
+             Case{"ann.leo", {false, false, false, false}},
+         }) {
+        for (std::size_t chunk = 0; chunk < c.chunks.size(); ++chunk) {
+            EXPECT_EQ(mayStartIn(chunk, c.piece), c.chunks[chunk]) << c.piece << " in " << chunk;
+        }
+    }
+    EXPECT_EQ(grams.bytes(), 3u * (1 << 14) * 8);
+    grams.clear();
+    EXPECT_EQ(grams.bytes(), 0u);
+    EXPECT_FALSE(mayStartIn(0, "ann.lee"));
+    // Added again a step at a time, each step's grams reaching past its end.
+    for (std::size_t begin = 0; begin + ChunkGrams::kLongest <= text.size(); begin += 3) {
+        grams.add(text, begin, std::min(begin + 3, text.size() - ChunkGrams::kLongest + 1));
+    }
+    EXPECT_TRUE(mayStartIn(0, "lee@mail.ex"));
+    EXPECT_TRUE(mayStartIn(2, "1.orgq"));
+    EXPECT_FALSE(mayStartIn(1, "ann.lee"));
+}
+
+// A flood of short absent pieces: where the filters of grams of five and six tell the parts of
+// chunks apart, no part is searched and no column is made; where they are full (one word a
+// part), every part passes, its searches soon read the text many times over, and the columns
+// answer from then on. The answers are those of the plain search either way.
+TEST(PieceIndex, ColumnsBeginOnlyOnceSearchesOfPartsThatPassReadTheTextManyTimes) {
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += "ann" + std::to_string(i * 7) + ".lee@mail.example,";
+    const auto count = [&](std::size_t blocks) {
+        return (text.size() + blocks * 16 - 1) / (blocks * 16);
+    };
+    const std::size_t chunks = count(PieceIndex::kBlocksPerChunk);
+    const std::size_t parts = count(PieceIndex::kBlocksPerPart);
+    for (const std::size_t gramWords : {std::size_t{1} << 14, std::size_t{1}}) {
+        PieceIndex index({.block = 16, .overlap = 8, .searchedText = 0, .gramWords = gramWords});
+        std::mt19937_64 rng(5);
+        for (int question = 0; question < 2000; ++question) {
+            std::string piece = "Z";
+            for (int i = 0; i < 4 + question % 2; ++i) piece += "0123456789q"[rng() % 11];
+            ASSERT_EQ(index.contains(text, piece), text.find(piece) != std::string::npos)
+                << piece << ", " << gramWords << " words";
+        }
+        const std::size_t gramBytes = parts * gramWords * 8;
+        if (gramWords > 1) {
+            EXPECT_EQ(index.bytes(), gramBytes) << "columns begun";
+        } else {
+            EXPECT_EQ(index.bytes(), gramBytes + chunks * PieceIndex::kRows * 256) << "no columns";
+        }
+    }
+}
+
+// Columns begun late catch up 16 KiB a question while the filters of grams of five and six
+// are ahead of them; blocks of 16 make chunks of 32 KiB, in parts of 8 KiB. The third question
+// finds the columns at the end of chunk 0, short of the last gram of four of a piece that
+// starts in its last part, so the part is searched, up to the piece's end past the chunk's.
+TEST(PieceIndex, APieceAtTheEndOfAChunkIsFoundWhileTheColumnsCatchUp) {
+    const std::size_t chunkEnd = 2048 * 16;
+    std::string text(chunkEnd - 4, 'a');
+    text += "qwerty12";
+    text.resize(40000, 'a');
+    PieceIndex index(
+        {.block = 16, .overlap = 8, .catchUp = 16384, .searchedText = 0, .partSearches = 0});
+    EXPECT_TRUE(index.contains(text, "aaaaa"));  // a search of chunk 0: the columns begin
+    EXPECT_TRUE(index.contains(text, "aaaaa"));
+    EXPECT_TRUE(index.contains(text, "qwerty12"));
+    EXPECT_FALSE(index.contains(text, "qwerty13"));
 }
 
 }  // namespace
