@@ -31,8 +31,6 @@ public:
         : std::runtime_error(description), failure_(failure) {}
 
     Failure failure() const { return failure_; }
-    // The number as the user reads it.
-    int number() const { return static_cast<int>(failure_); }
     std::string description() const { return what(); }
 
 private:

@@ -38,7 +38,7 @@ protected:
             slots.open(FileSlots::kScanSlot, path, nullptr);
         } catch (const ScanFailure& failure) {
             EXPECT_FALSE(isOpen(slots, FileSlots::kScanSlot));
-            return {failure.number(), failure.description()};
+            return {static_cast<int>(failure.failure()), failure.description()};
         }
         return {0, ""};
     }
@@ -155,7 +155,7 @@ TEST_F(FileSlotsTest, OpeningIntoAnOccupiedSlotIsFailure55AndKeepsItsFile) {
         slots.open(FileSlots::kScanSlot, pathOf("missing.txt"), nullptr);  // 55 wins over 53
         FAIL() << "second open succeeded";
     } catch (const ScanFailure& failure) {
-        EXPECT_EQ(failure.number(), 55);
+        EXPECT_EQ(static_cast<int>(failure.failure()), 55);
         EXPECT_EQ(failure.description(), "File already open");
     }
     EXPECT_EQ(slots.reader(FileSlots::kScanSlot), held);
@@ -169,7 +169,7 @@ TEST_F(FileSlotsTest, ReadingAnEmptySlotIsFailure52AndClosingItIsNoFailure) {
             (void)slots.reader(slot);
             ADD_FAILURE() << "slot " << slot << " gave a reader";
         } catch (const ScanFailure& failure) {
-            EXPECT_EQ(failure.number(), 52) << "slot " << slot;
+            EXPECT_EQ(static_cast<int>(failure.failure()), 52) << "slot " << slot;
         }
     }
 }
@@ -204,7 +204,7 @@ TEST_F(FileSlotsTest, OpensThroughTheOpenerItIsGiven) {
         slots.open(FileSlots::kScanSlot, pathOf("two.txt"), nullptr);
         FAIL() << "the opener was not used";
     } catch (const ScanFailure& failure) {
-        EXPECT_EQ(failure.number(), 70);
+        EXPECT_EQ(static_cast<int>(failure.failure()), 70);
         EXPECT_EQ(failure.description(), "Permission denied");
     }
     EXPECT_FALSE(isOpen(slots, FileSlots::kScanSlot));

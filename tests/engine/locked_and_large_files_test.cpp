@@ -61,7 +61,7 @@ int openAndReadFailure(const std::string& path) {
         const auto reader = slots.reader(FileSlots::kScanSlot);
         while (!reader->atEnd()) skipLine(*reader);
     } catch (const ScanFailure& failure) {
-        return failure.number();
+        return static_cast<int>(failure.failure());
     }
     return 0;
 }

@@ -59,7 +59,7 @@ TEST(ScanList, EntriesAreNumberedFromOneAndOthersAreOutOfRange) {
             (void)fileNames.entry(missing);
             ADD_FAILURE() << "entry " << missing << " should not exist";
         } catch (const quarnel::ScanFailure& failure) {
-            EXPECT_EQ(failure.number(), 9);
+            EXPECT_EQ(static_cast<int>(failure.failure()), 9);
             EXPECT_EQ(failure.description(), "Subscript out of range");
         }
     }
