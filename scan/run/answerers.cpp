@@ -19,12 +19,16 @@ Answerers::~Answerers() {
     end();
 }
 
-void Answerers::end() {
+void Answerers::finish() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         ending_ = true;
     }
     changed_.notify_all();
+}
+
+void Answerers::end() {
+    finish();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
 }

@@ -39,6 +39,9 @@ public:
     void serve(RecordQueue& queue);
     // Waits until every answerer has let go of the queue served; it must be cancelled.
     void letGo();
+    // Once the run is over: the threads give their shards back and end, and the run's thread
+    // need not wait for it; the destructor then joins them.
+    void finish();
 
 private:
     void run(std::uint32_t shard);

@@ -134,6 +134,7 @@ void Scanner::runEntries(std::string_view sepVal) {
         return;
     }
     RunHooks hooks(surface_);
+    finishing_.reset();
     RunShards run;
     run.clears = clears_;
     // The shards read the results text where it stands, so it must not move as it grows.
@@ -153,6 +154,10 @@ void Scanner::runEntries(std::string_view sepVal) {
         if (scanEntry(i, counted, sepVal, mailCtr, hooks, run)) break;
     }
     endRun(mailCtr);
+    if (run.answerers) {
+        run.answerers->finish();
+        finishing_ = std::move(run.answerers);
+    }
 }
 
 bool Scanner::lastEntryBlank() const {

@@ -87,6 +87,9 @@ private:
     // The shards of the innermost run whose answerers may read the results text, or null:
     // those of the runs outside it were let go of when it started.
     RepeatShards* readingShards_ = nullptr;
+    // The last run's answerers while they give their shards back, which for a dump of millions
+    // of addresses held the window up for tens of milliseconds; joined by the next run.
+    std::unique_ptr<Answerers> finishing_;
     ScanThreads threads_;
 };
 
