@@ -64,15 +64,16 @@ void ReadAhead::read() {
     }
 }
 
-// A turn for the window after each block; from a reader thread it is handed over at once, so
-// the run's thread can work on what this block's lines gave while the next block is read.
+// A turn for the window after each block; from a reader thread the records are handed over
+// every kBlocksPerHandOver blocks (or when a slab is full), so the run's thread works on what
+// those blocks gave while the next are read.
 void ReadAhead::onBlock() {
     if (hereSteps_ != nullptr) {
         hereSteps_->offer(LineReader::kDefaultBlockSize);
         return;
     }
     writer_.offer(LineReader::kDefaultBlockSize);
-    writer_.flush();
+    if (++blocksRead_ % kBlocksPerHandOver == 0) writer_.flush();
 }
 
 }  // namespace quarnel

@@ -31,6 +31,10 @@ public:
     // meet a few times per block of the file, and the reader runs ahead by many blocks.
     static constexpr std::size_t kSlabs = 64;
     static constexpr std::size_t kSlabBytes = std::size_t{256} << 10;
+    // Blocks of the file read between hand-overs at most: a slab of the few addresses of a
+    // block of a web page woke every answerer for a handful of asks each (1 GiB of pages, 15
+    // cores: 0.36 s against 0.26).
+    static constexpr std::size_t kBlocksPerHandOver = 8;
 
     // shards: the run's, or null; answerers: the run's (over those shards), or null to leave
     // every repeat test to the run's thread.
@@ -77,6 +81,7 @@ private:
     ScanSteps* hereSteps_ = nullptr;  // while makeHere makes the records
     bool here_ = false;               // the run's thread makes the records
     bool served_ = false;             // the answerers serve queue_
+    std::size_t blocksRead_ = 0;      // by the reader thread
 };
 
 template <class Steps>
