@@ -10,19 +10,19 @@ PlacedAddresses::PlacedAddresses(std::uint64_t limit)
 PlacedAddresses::~PlacedAddresses() = default;
 
 void PlacedAddresses::place(std::uint64_t end) {
-    const std::size_t i = placing_;
+    const std::size_t i = placing_++;
     if (full_.load(std::memory_order_relaxed)) return;
     if (end > limit_ || i / kChunk >= kMaxChunks) {
         full_.store(true, std::memory_order_release);
         return;
     }
+    if (i < keptFrom_.load(std::memory_order_acquire)) return;
     // A new chunk is made before the count that reaches it is published, so the taking thread
     // sees it; the one it frees is below every address still to be placed.
-    if (i % kChunk == 0)
-        chunks_[i / kChunk] = std::make_unique_for_overwrite<std::uint32_t[]>(kChunk);
-    chunks_[i / kChunk][i % kChunk] = static_cast<std::uint32_t>(end);
-    placing_ = i + 1;
-    placed_.store(placing_, std::memory_order_release);
+    Chunk& chunk = chunks_[i / kChunk];
+    if (!chunk) chunk = std::make_unique_for_overwrite<std::uint32_t[]>(kChunk);
+    chunk[i % kChunk] = static_cast<std::uint32_t>(end);
+    placed_.store(i + 1, std::memory_order_release);
 }
 
 void PlacedAddresses::letGoBelow(std::size_t i) {

@@ -98,39 +98,39 @@ std::optional<bool> RepeatShards::repeat(std::uint32_t shard, std::string_view a
     if (!own.describes) return std::nullopt;
     const auto at =
         static_cast<std::size_t>(std::find(address.begin(), address.end(), '@') - address.begin());
+    const std::string_view left = address.substr(0, at);
     const std::string_view right = address.substr(at + 1);
     // A candidate holds one "@" (shardOf); one with two lies in no address.
     if (std::find(right.begin(), right.end(), '@') != right.end()) return false;
-    return own.copying ? repeatInCopy(own, address, at) : repeatInPlace(own, address, at);
+    return own.copying ? repeatInCopy(own, address, left, right)
+                       : repeatInPlace(own, address, left, right);
 }
 
-bool RepeatShards::repeatInCopy(Shard& own, std::string_view address, std::size_t at) {
-    if (own.tries.contains(AddressText(own.copy.view()), address.substr(0, at),
-                           address.substr(at + 1))) {
-        return true;
-    }
+bool RepeatShards::repeatInCopy(Shard& own, std::string_view address, std::string_view left,
+                                std::string_view right) {
+    if (own.tries.contains(AddressText(own.copy.view()), left, right)) return true;
     // Fresh: copied, and taken into the tries at once, with the walk just made.
     if (own.copy.size() != 0) own.copy.append(",");
-    const std::size_t name = own.copy.size() + at;
+    const std::size_t name = own.copy.size() + left.size();
     own.copy.append(address);
     own.tries.add(AddressText(own.copy.view()), static_cast<std::uint32_t>(name));
     ++own.fresh;
     if (own.tries.full()) own.describes = false;  // the results text answers
     // The later addresses are numbered past every offset in the copy.
+    // The places of copied addresses are never looked up.
     if (own.copy.size() >= copiedByShard_) {
         own.copying = false;
         own.firstNumbered = static_cast<std::uint32_t>(own.copy.size() + 1);
         own.copiedFresh = own.fresh;
+        own.placed.keepFrom(own.fresh);
     }
-    // The places of copied addresses are never looked up; they are let go of now and then.
-    if (own.fresh % PlacedAddresses::kChunk == 0) takePlaced(own);
     return false;
 }
 
-bool RepeatShards::repeatInPlace(Shard& own, std::string_view address, std::size_t at) {
-    const std::string_view right = address.substr(at + 1);
+bool RepeatShards::repeatInPlace(Shard& own, std::string_view address, std::string_view left,
+                                 std::string_view right) {
     const AddressText text(own);
-    if (own.tries.contains(text, address.substr(0, at), right)) return true;
+    if (own.tries.contains(text, left, right)) return true;
     // Fresh: it waits to be placed, and the tries take it in at once, with the walk just made.
     // What was placed is taken only once a generation is full: asking for it at every answer
     // would read a line the run's thread writes.
@@ -145,7 +145,7 @@ bool RepeatShards::repeatInPlace(Shard& own, std::string_view address, std::size
     }
     if (into->at.empty()) into->first = own.fresh;
     if (!into->text.empty()) into->text += ',';
-    into->at.push_back(static_cast<std::uint32_t>(into->text.size() + at));
+    into->at.push_back(static_cast<std::uint32_t>(into->text.size() + left.size()));
     into->right.push_back(static_cast<std::uint32_t>(right.size()));
     into->text += address;
     const std::size_t number = own.fresh++ - own.copiedFresh;
@@ -179,11 +179,6 @@ void RepeatShards::takePlaced(Shard& own) {
     }
     if (placed == own.taken) return;
     own.textSeen = own.placed.end(placed - 1);
-    if (own.copying) {  // all placed are copied ones
-        own.taken = placed;
-        own.placed.letGoBelow(placed);
-        return;
-    }
     // Each "@" from the address's end, by its waiting copy: the results text is not read here.
     for (std::size_t i = std::max(own.taken, own.copiedFresh); i < placed; ++i) {
         const Waiting& in = own.waitingOf(i);

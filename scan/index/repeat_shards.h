@@ -114,8 +114,10 @@ public:
 private:
     struct Shard;
 
-    bool repeatInCopy(Shard& own, std::string_view address, std::size_t at);
-    bool repeatInPlace(Shard& own, std::string_view address, std::size_t at);
+    bool repeatInCopy(Shard& own, std::string_view address, std::string_view left,
+                      std::string_view right);
+    bool repeatInPlace(Shard& own, std::string_view address, std::string_view left,
+                       std::string_view right);
     void takePlaced(Shard& own);
 
     std::vector<std::unique_ptr<Shard>> shards_;
