@@ -18,8 +18,10 @@ namespace quarnel {
 // the two together give back the key, and equal fingerprints in one shard mean equal keys.
 //
 // It never stops for long: the table is 1024 shards, each an open-addressing table of its
-// own that grows by half when it is three-quarters full, so a growth step moves one shard,
-// about a thousandth of the whole.
+// own that grows by half when it is seven-eighths full, so a growth step moves one shard,
+// about a thousandth of the whole. The keys spread evenly, so the shards grow in step: a whole
+// table stands at one load between 0.58 and 0.875, wherever its count falls. A miss probes a
+// few cache lines at the most, and a suffix trie's cells are most of a run's memory.
 class CellTable {
 public:
     static constexpr int kKeyBits = 40;
@@ -112,7 +114,7 @@ public:
     void insert(std::uint64_t key, std::uint32_t value, std::uint32_t tag) {
         const std::uint64_t hash = mix(key);
         Shard& shard = shards_[hash >> kFingerprintBits];
-        if ((shard.used + 1) * 4 > shard.capacity * 3) {
+        if ((shard.used + 1) * 8 > shard.capacity * 7) {
             if (shard.capacity == 0) ++grownShards_;
             shard.grow();
         }

@@ -37,7 +37,7 @@ namespace quarnel {
 // at most |L| characters, one more for each hash collision met (about one in tens of thousands
 // of lookups). A local part X: the same, plus reading the local part of the leaf it parts from
 // (O(|X|)). Space: one 8-byte cell per node (about 1.5 per address in real lists) at a load of
-// a half to three quarters.
+// 0.58 to 0.875.
 class SuffixTries {
 public:
     // The deepest node of a hashed path: a node's depth has six bits of its key.
