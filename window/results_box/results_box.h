@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "window/results_box/results_blocks.h"
+#include "window/results_box/retired_documents.h"
 #include "window/sliced_work.h"
 
 namespace quarnel {
@@ -24,7 +25,9 @@ namespace quarnel {
 // The document is filled a slice at a time from a zero timer, so a huge text never keeps the
 // event loop waiting; isFilled() and filled() tell when it holds everything. A text at the
 // same place that is at least as long as the one shown is that text grown at its end (the
-// results after one more file): only its new end goes in.
+// results after one more file): only its new end goes in. Any other text, or none, shows an
+// empty document at once; the one it replaces, which may hold a million blocks, is destroyed
+// away from the window's thread (RetiredDocuments).
 class ResultsBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -68,12 +71,15 @@ protected:
 
 private:
     void feedBatch();
+    void showEmptyDocument();
+    void dropClickCursors();
 
     QByteArrayView text_;
     qsizetype fed_ = 0;        // how much of text_ the document holds
     qsizetype openBlock_ = 0;  // characters in the document's last block, still open
     ResultsBlocks blocks_;
     SlicedWork feeder_;
+    RetiredDocuments retired_;
 };
 
 }  // namespace quarnel
