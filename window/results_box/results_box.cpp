@@ -45,7 +45,7 @@ ResultsBox::ResultsBox(QWidget* parent)
     setTabChangesFocus(true);
 }
 
-void ResultsBox::setResults(std::string_view text) {
+void ResultsBox::setResults(std::string_view text, std::shared_ptr<const void> keeper) {
     const QByteArrayView next(text.data(), static_cast<qsizetype>(text.size()));
     const bool grown =
         !text_.isEmpty() && next.data() == text_.data() && next.size() >= text_.size();
@@ -63,12 +63,14 @@ void ResultsBox::setResults(std::string_view text) {
             showEmptyDocument();
         }
         text_ = {};
+        keeper_.reset();
         fed_ = 0;
         openBlock_ = 0;
         blocks_.clear();
         emit releasingText();
     }
     text_ = next;
+    keeper_ = std::move(keeper);
     // One batch at once: results of ordinary size show without waiting for the loop.
     if (!isFilled()) feedBatch();
     if (isFilled()) {
@@ -93,10 +95,12 @@ bool ResultsBox::isBlank() const {
 std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype to) const {
     from = std::clamp<qsizetype>(from, 0, text_.size());
     to = std::clamp<qsizetype>(to, from, text_.size());
-    auto data = std::make_unique<ClipboardText>(text_.sliced(from, to - from));
+    auto data = std::make_unique<ClipboardText>(text_.sliced(from, to - from), keeper_);
     // Tied to the bytes, not to the data: a paste under way may hold them after the clipboard
     // has dropped the data, and bytes nobody holds any more are never copied.
-    connect(this, &ResultsBox::releasingText, data->bytes().get(), &ClipboardBytes::keepOwnCopy);
+    if (!data->bytes()->isKept())
+        connect(this, &ResultsBox::releasingText, data->bytes().get(),
+                &ClipboardBytes::keepOwnCopy);
     return data;
 }
 
