@@ -40,7 +40,7 @@ void copyInPieces(char* to, const char* from, qsizetype size) {
 }  // namespace
 
 void ClipboardBytes::keepOwnCopy() {
-    if (isOwnCopy()) return;
+    if (isKept()) return;
     QByteArray own(view_.size(), Qt::Uninitialized);
     address_space::preferLargePages(own.data(), static_cast<std::size_t>(own.size()));
     copyInPieces(own.data(), view_.data(), view_.size());

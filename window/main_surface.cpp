@@ -98,9 +98,10 @@ void MainSurface::setLineCounters(std::int64_t, std::int64_t last) {
     setLineCounter(last);
 }
 
-// The box reads the results text where the scanner keeps it.
+// The box reads the results text where the scanner keeps it; the scanner gives it no other.
 void MainSurface::setResults(std::string_view text) {
-    controls_.txtDisplayBox->setResults(text);
+    controls_.txtDisplayBox->setResults(
+        text, text.empty() || !resultsKeeper_ ? nullptr : resultsKeeper_());
 }
 
 void MainSurface::showMessage(std::string_view text, std::string_view title, BoxIcon icon) {

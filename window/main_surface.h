@@ -3,9 +3,12 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "scan/run/surface.h"
 #include "window/event_pump.h"
@@ -74,6 +77,12 @@ public:
     void setLineCounter(std::int64_t lineCtr) override;
     void setLineCounters(std::int64_t first, std::int64_t last) override;
     void setResults(std::string_view text) override;
+    // What keeps the bytes of the results text the scan gives in place past its next clear
+    // (ResultsText::shareText()): the box hands it to the clipboard, which then never copies
+    // them, however large, when the next start empties the results.
+    void setResultsKeeper(std::function<std::shared_ptr<const void>()> keeper) {
+        resultsKeeper_ = std::move(keeper);
+    }
 
     void showMessage(std::string_view text, std::string_view title, BoxIcon icon) override;
 
@@ -83,6 +92,8 @@ public:
     void showPendingWrites();
 
 private:
+    std::function<std::shared_ptr<const void>()> resultsKeeper_;
+
     // Writes a run makes to the title, status and progress bar are held here and shown at
     // the next pump: a scan sets them per line or per candidate, far more often than anyone
     // can see, and each widget write costs a repaint request. They are kept as the engine

@@ -74,6 +74,7 @@ Main::Main(DesktopServices& desktop, FileSlots& fileSlots, std::chrono::millisec
     controls_.window = this;
     surface_ = std::make_unique<MainSurface>(controls_, desktop_, pumpInterval);
     scanner_ = std::make_unique<Scanner>(*surface_, fileSlots);
+    surface_->setResultsKeeper([this] { return scanner_->foundMails().shareText(); });
     connect(controls_.bnScan, &QAbstractButton::clicked, this, &Main::onScanClicked);
     setFocusOrder();
     bindEscapeToScanButton();

@@ -13,14 +13,26 @@ namespace {
 constexpr std::size_t kReserve = sizeof(void*) >= 8 ? std::size_t{64} << 30 : 0;
 constexpr std::size_t kCommitStep = std::size_t{4} << 20;
 
+// A reservation that its last keeper gives back, or null where none can be had.
+std::shared_ptr<char> reserveRange() {
+    char* base = kReserve != 0 ? address_space::reserve(kReserve) : nullptr;
+    if (base == nullptr) return nullptr;
+    return {base, [](char* range) { address_space::release(range, kReserve); }};
+}
+
 }  // namespace
 
-GrowingText::GrowingText()
-    : base_(kReserve != 0 ? address_space::reserve(kReserve) : nullptr),
-      reserved_(base_ != nullptr ? kReserve : 0) {}
+GrowingText::GrowingText() {
+    takeNewRange();
+}
 
-GrowingText::~GrowingText() {
-    if (base_ != nullptr) address_space::release(base_, reserved_);
+GrowingText::~GrowingText() = default;
+
+void GrowingText::takeNewRange() {
+    range_ = reserveRange();
+    base_ = range_.get();
+    reserved_ = base_ != nullptr ? kReserve : 0;
+    committed_ = 0;
 }
 
 void GrowingText::commit(std::size_t bytes) {
@@ -47,6 +59,11 @@ void GrowingText::clear() {
     size_ = 0;
     fallback_.clear();
     fallback_.shrink_to_fit();
+    if (range_.use_count() > 1) {
+        // Where no new range can be had, the text goes on in the std::string.
+        takeNewRange();
+        return;
+    }
     // The first step stays committed: a text emptied and filled again, as every run's results
     // are, then makes no system call, and what stays is at most one step.
     if (base_ == nullptr || committed_ <= kCommitStep) return;

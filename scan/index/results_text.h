@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -54,6 +55,9 @@ public:
     // Whether the text's bytes stay where they are until clear(), so other threads may read
     // what was added.
     bool bytesStay() const { return text_.bytesStay(); }
+    // Keeps text()'s bytes in place and unchanged while it lives, through clear() too
+    // (GrowingText::share()); null where they do not stay.
+    std::shared_ptr<const void> shareText() const { return text_.share(); }
 
     // True when the text is empty once spaces (code 32) are trimmed from both ends.
     bool isBlank() const;

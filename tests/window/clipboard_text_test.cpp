@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "scan/index/growing_text.h"
 #include "tests/support/window/window_fixture.h"
@@ -142,7 +143,8 @@ void ClipboardTextTest::bytesNobodyHoldsAreNeverCopied() {
 }
 
 // The real order of events: a large copy, then at once the next run, which empties the
-// results; the clipboard keeps the first run's results.
+// results and fills them anew; the clipboard keeps the first run's results, in the bytes the
+// box showed, never copied, and the results text's first bytes go elsewhere.
 void ClipboardTextTest::nextRunLeavesClipboardWhole() {
     struct HoldingDesktop : RecordingDesktop {
         void setClipboardData(std::unique_ptr<QMimeData> data) override { held = std::move(data); }
@@ -150,11 +152,13 @@ void ClipboardTextTest::nextRunLeavesClipboardWhole() {
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("many.txt"));
+    const QString otherPath = dir.filePath(QStringLiteral("other.txt"));
     const std::string text = addressesOfSize(kLarge);
-    {
-        QFile file(path);
+    const std::string other = "x" + addressesOfSize(kLarge / 2);  // results unlike the first
+    for (const auto& [at, bytes] : {std::pair(path, text), std::pair(otherPath, other)}) {
+        QFile file(at);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytesOf(text));
+        file.write(bytesOf(bytes));
     }
     HoldingDesktop desktop;
     FileSlots fileSlots;
@@ -164,10 +168,22 @@ void ClipboardTextTest::nextRunLeavesClipboardWhole() {
     scan->click();
     window.findChild<QAction*>(QStringLiteral("mnuOptionCopy"))->trigger();
     QVERIFY(desktop.held);
+    const auto* box = window.findChild<ResultsBox*>();
+    const std::shared_ptr<ClipboardBytes> bytes =
+        qobject_cast<ClipboardText*>(desktop.held.get())->bytes();
+    const char* const shown = box->bytes().data();
+    QCOMPARE(bytes->view().data(), shown);
 
     scan->click();  // the next run, over the same file
     QCOMPARE(desktop.held->data(QStringLiteral("text/plain")), bytesOf(text));
-    QCOMPARE(window.findChild<ResultsBox*>()->text(), QString::fromStdString(text));
+    QCOMPARE(box->text(), QString::fromStdString(text));
+    window.findChild<QLineEdit*>(QStringLiteral("txtFileScan"))->setText(otherPath);
+    scan->click();  // and one over another, whose results start elsewhere
+    QCOMPARE(box->text(), QString::fromStdString(other));
+    QVERIFY(box->bytes().data() != shown);
+    QVERIFY(!bytes->isOwnCopy());
+    QCOMPARE(bytes->view().data(), shown);
+    QCOMPARE(desktop.held->data(QStringLiteral("text/plain")), bytesOf(text));
 }
 
 QTEST_MAIN(ClipboardTextTest)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/results_box/results_box.h"
+#include "window/results_box/results_box_accessible.h"
 
 using namespace quarnel;
 
@@ -78,6 +79,7 @@ private slots:
     void init();
     void textEventsSpeakExactOffsets();
     void otherWidgetsEventsPassUnchanged();
+    void emptyingTellsExactRemoval();
     void cleanupTestCase() { delete box_; }
 
 private:
@@ -159,6 +161,19 @@ void ResultsBoxEventsTest::otherWidgetsEventsPassUnchanged() {
     QCOMPARE(told[0].position, 3);
     QCOMPARE(told[1].object, box_);
     QCOMPARE(told[1].type, QAccessible::ObjectShow);
+}
+
+// The box empties by showing another document, of which Qt tells nothing: the box tells the
+// removal of its whole text itself, while its document still holds it (the box does so only
+// while a tool listens, which no platform here is).
+void ResultsBoxEventsTest::emptyingTellsExactRemoval() {
+    tellResultsRemoved(*box_);
+    QCOMPARE(told.size(), 1u);
+    const auto removal = told.begin();
+    QCOMPARE(removal->type, QAccessible::TextRemoved);
+    QCOMPARE(removal->object, box_);
+    QCOMPARE(removal->position, 0);
+    QCOMPARE(removal->text.size(), text_.size());
 }
 
 QTEST_MAIN(ResultsBoxEventsTest)

@@ -7,11 +7,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <algorithm>
+#include <atomic>
+#include <optional>
 
 #include "scan/index/growing_text.h"
 #include "window/results_box/results_box_accessible.h"
@@ -68,6 +72,16 @@ struct ShownBox {
     }
 };
 
+// A child that tells on which thread its parent was destroyed.
+class ThreadOfDeath : public QObject {
+public:
+    ThreadOfDeath(QObject* parent, std::atomic<QThread*>& where) : QObject(parent), where_(where) {}
+    ~ThreadOfDeath() override { where_ = QThread::currentThread(); }
+
+private:
+    std::atomic<QThread*>& where_;
+};
+
 }  // namespace
 
 class ResultsBoxTest : public QObject {
@@ -82,6 +96,7 @@ private slots:
     void fillsAcrossTurnsFromTopWithTextReadableAtOnce();
     void longerTextAppendsKeepingWhatIsShown();
     void otherTextReplacesAndEmptyEmpties();
+    void emptiesAtOnceAndDestroysOldDocumentElsewhere();
 };
 
 void ResultsBoxTest::everyReaderGetsExactText_data() {
@@ -260,6 +275,53 @@ void ResultsBoxTest::otherTextReplacesAndEmptyEmpties() {
     QVERIFY(shown.fill(other));
     QCOMPARE(shown.box.text(), qs(other));
     QCOMPARE(shownWithoutBreaks(shown.box), qs(other));
+}
+
+// A start empties the box at once: another document of the same settings shows, and the
+// old one, which may hold a million blocks, is destroyed on another thread. Nothing of the box
+// reaches into the old one while it is destroyed: a word double-clicked in it, and a
+// Shift+click that would extend that word, leave the box's cursor in the document shown.
+void ResultsBoxTest::emptiesAtOnceAndDestroysOldDocumentElsewhere() {
+    ShownBox shown;
+    QVERIFY(shown.fill(addresses(20'000)));
+    QPointer<QTextDocument> old = shown.box.document();
+    std::atomic<QThread*> destroyedOn = nullptr;
+    new ThreadOfDeath(old, destroyedOn);
+    shown.box.setResults({});
+    QTRY_VERIFY(old.isNull());
+    QThread* retiring = destroyedOn.load();
+    QVERIFY(retiring != nullptr && retiring != QThread::currentThread());
+
+    // The retiring thread waits, so the next old document lives on while the box goes on.
+    QSemaphore held;
+    std::optional<QSemaphoreReleaser> letGo(std::in_place, held);  // a failure lets it go too
+    auto* holder = new QObject;
+    holder->moveToThread(retiring);
+    QMetaObject::invokeMethod(holder, [&] { held.acquire(); });
+    QVERIFY(shown.fill(addresses(20'000)));
+    QTest::mouseDClick(shown.box.viewport(), Qt::LeftButton, {}, QPoint(3, 6));
+    QVERIFY(shown.box.textCursor().hasSelection());  // the first word, from offset 0
+    old = shown.box.document();
+    new ThreadOfDeath(old, destroyedOn);
+
+    shown.box.setResults({});
+    QVERIFY(shown.box.document() != old.data());
+    QVERIFY(shown.box.document()->isEmpty() && shown.box.isFilled());
+    QCOMPARE(shown.box.text(), QString());
+    QCOMPARE(shown.box.document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(shown.box.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!shown.box.document()->isUndoRedoEnabled());
+    QTest::mouseClick(shown.box.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(150, 200));
+    QCOMPARE(shown.box.textCursor().document(), shown.box.document());
+    letGo.reset();
+    holder->deleteLater();
+    QTRY_VERIFY(old.isNull());
+    QCOMPARE(destroyedOn.load(), retiring);
+
+    const std::string other = addresses(20'000, ",", 3);
+    QVERIFY(shown.fill(other));
+    QCOMPARE(shownWithoutBreaks(shown.box), qs(other));
+    QCOMPARE(shown.box.textCursor().position(), 0);
 }
 
 QTEST_MAIN(ResultsBoxTest)

@@ -1,6 +1,11 @@
 #include "window/results_box/results_box.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QMetaMethod>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -40,21 +45,32 @@ ResultsBox::ResultsBox(QWidget* parent)
     setTabChangesFocus(true);
 }
 
-void ResultsBox::setResults(std::string_view text) {
+void ResultsBox::setResults(std::string_view text, std::shared_ptr<const void> keeper) {
     const QByteArrayView next(text.data(), static_cast<qsizetype>(text.size()));
     const bool grown =
         !text_.isEmpty() && next.data() == text_.data() && next.size() >= text_.size();
     if (!grown) {
+        // A copy of the text is never made beside a document that holds it, twice its size:
+        // where something will copy it (a clipboard without a keeper of the bytes), the
+        // document goes first, here; else it goes on the retiring thread while the window
+        // goes on. The text is still in place until the signal has returned.
+        const bool copiesFollow =
+            isSignalConnected(QMetaMethod::fromSignal(&ResultsBox::releasingText));
+        if (copiesFollow) {
+            clear();  // while the blocks still describe what goes, for assistive tools
+        } else if (!document()->isEmpty()) {
+            if (QAccessible::isActive()) tellResultsRemoved(*this);  // as clear() tells them
+            showEmptyDocument();
+        }
         text_ = {};
-        clear();  // while the blocks still describe what goes, for assistive tools
+        keeper_.reset();
         fed_ = 0;
         openBlock_ = 0;
         blocks_.clear();
-        // Once the document, twice the text's size, has gone: a clipboard that keeps its own
-        // copy then never holds it beside the document. The text is still in place.
         emit releasingText();
     }
     text_ = next;
+    keeper_ = std::move(keeper);
     // One batch at once: results of ordinary size show without waiting for the loop.
     if (!isFilled()) feedBatch();
     if (isFilled()) {
@@ -79,10 +95,12 @@ bool ResultsBox::isBlank() const {
 std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype to) const {
     from = std::clamp<qsizetype>(from, 0, text_.size());
     to = std::clamp<qsizetype>(to, from, text_.size());
-    auto data = std::make_unique<ClipboardText>(text_.sliced(from, to - from));
+    auto data = std::make_unique<ClipboardText>(text_.sliced(from, to - from), keeper_);
     // Tied to the bytes, not to the data: a paste under way may hold them after the clipboard
     // has dropped the data, and bytes nobody holds any more are never copied.
-    connect(this, &ResultsBox::releasingText, data->bytes().get(), &ClipboardBytes::keepOwnCopy);
+    if (!data->bytes()->isKept())
+        connect(this, &ResultsBox::releasingText, data->bytes().get(),
+                &ClipboardBytes::keepOwnCopy);
     return data;
 }
 
@@ -110,6 +128,41 @@ void ResultsBox::feedBatch() {
     fed_ = from;
     // The box's own cursor sat where the text went in; a new text is read from its start.
     if (wasEmpty) moveCursor(QTextCursor::Start);
+}
+
+// A document of the same settings in place of the one shown, which goes to retired_.
+void ResultsBox::showEmptyDocument() {
+    QTextDocument* old = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setUndoRedoEnabled(false);
+    const int caretWidth = cursorWidth();  // kept by the document's layout
+    old->setParent(nullptr);  // else setDocument() deletes it here, at the cost we avoid
+    setDocument(fresh);
+    setCursorWidth(caretWidth);
+    dropClickCursors();
+    retired_.retire(old);
+}
+
+// The text control keeps the cursors of a double and a triple click, for a drag or a
+// Shift+click that extends them, and setDocument() leaves them in the old document, where
+// the retiring thread is destroying it. A plain press drops them: two, apart, for one near
+// the last double click counts as a triple click, which drops only one. They go to the
+// control directly, so focus and the clipboard's selection stay as they are.
+void ResultsBox::dropClickCursors() {
+    const int apart = 4 * QApplication::startDragDistance();
+    for (const QPoint at : {QPoint(0, 0), QPoint(apart, apart)}) {
+        const QPointF global = viewport()->mapToGlobal(QPointF(at));
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QPlainTextEdit::mousePressEvent(&press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QPlainTextEdit::mouseReleaseEvent(&release);
+    }
 }
 
 qsizetype ResultsBox::textOffset(int documentPosition) const {

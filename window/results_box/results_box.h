@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "window/results_box/results_blocks.h"
+#include "window/results_box/retired_documents.h"
 #include "window/sliced_work.h"
 
 namespace quarnel {
@@ -24,7 +25,9 @@ namespace quarnel {
 // The document is filled a slice at a time from a zero timer, so a huge text never keeps the
 // event loop waiting; isFilled() and filled() tell when it holds everything. A text at the
 // same place that is at least as long as the one shown is that text grown at its end (the
-// results after one more file): only its new end goes in.
+// results after one more file): only its new end goes in. Any other text, or none, shows an
+// empty document at once; the one it replaces, which may hold a million blocks, is destroyed
+// away from the window's thread (RetiredDocuments).
 class ResultsBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -32,8 +35,10 @@ public:
     explicit ResultsBox(QWidget* parent = nullptr);
 
     // The text to show, Latin-1 (results are ASCII). It must stay in place, its first
-    // text.size() bytes unchanged, until the next call; setResults({}) lets go of it.
-    void setResults(std::string_view text);
+    // text.size() bytes unchanged, until the next call; setResults({}) lets go of it. A keeper
+    // of its bytes, which holds them so for as long as it lives (ResultsText::shareText()),
+    // goes with every copy for the clipboard, which then never copies them.
+    void setResults(std::string_view text, std::shared_ptr<const void> keeper = {});
 
     QByteArrayView bytes() const { return text_; }
     QString text() const { return text(0, textLength()); }
@@ -43,7 +48,8 @@ public:
     bool isBlank() const;
 
     // The characters from `from` up to `to` for the clipboard; the data shares the text's
-    // bytes and copies them only when the box lets go of its text while something holds them.
+    // bytes, and without a keeper of them copies them when the box lets go of its text while
+    // something holds them.
     std::unique_ptr<QMimeData> clipboardText(qsizetype from, qsizetype to) const;
     std::unique_ptr<QMimeData> clipboardText() const { return clipboardText(0, textLength()); }
 
@@ -68,12 +74,16 @@ protected:
 
 private:
     void feedBatch();
+    void showEmptyDocument();
+    void dropClickCursors();
 
     QByteArrayView text_;
-    qsizetype fed_ = 0;        // how much of text_ the document holds
-    qsizetype openBlock_ = 0;  // characters in the document's last block, still open
+    std::shared_ptr<const void> keeper_;  // of text_'s bytes, if it came with one
+    qsizetype fed_ = 0;                   // how much of text_ the document holds
+    qsizetype openBlock_ = 0;             // characters in the document's last block, still open
     ResultsBlocks blocks_;
     SlicedWork feeder_;
+    RetiredDocuments retired_;
 };
 
 }  // namespace quarnel

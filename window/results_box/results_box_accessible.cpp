@@ -334,6 +334,12 @@ void forward(QAccessibleEvent* event) {
 
 }  // namespace
 
+void tellResultsRemoved(ResultsBox& box) {
+    if (box.shownLength() == 0) return;
+    QAccessibleTextRemoveEvent removal(&box, 0, QString(box.shownLength(), u' '));
+    forward(&removal);
+}
+
 void installResultsBoxAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(resultsBoxFactory);
