@@ -21,8 +21,7 @@ StretchCount countBlock(char* bytes, std::size_t size) {
 }
 
 // Up to size bytes at offset: a positional read may hand out fewer before the end.
-std::size_t readBlock(PositionalSource& at, std::uint64_t offset, char* buffer,
-                      std::size_t size) {
+std::size_t readBlock(PositionalSource& at, std::uint64_t offset, char* buffer, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
         const std::size_t n = at.readAt(offset + got, buffer + got, size - got);
@@ -38,8 +37,10 @@ struct Range {
     // Blocks read so far; each is told to the source on the calling thread.
     std::atomic<std::uint64_t> blocks{0};
     std::atomic<RangeState> state{RangeState::Counting};
-    // Written by its thread before state leaves Counting.
+    // Written by its thread before state leaves Counting: the count, and the offset its
+    // reading ended at.
     StretchCount count;
+    std::uint64_t end = 0;
     std::exception_ptr failure;
 };
 
@@ -52,12 +53,15 @@ public:
     SplitCount(PositionalSource& at, std::uint64_t size, const CountSplit& split,
                std::size_t blockSize)
         : at_(at),
-          size_(size),
           blockSize_(blockSize),
-          rangeBytes_(static_cast<std::uint64_t>(blockSize) * std::max<std::size_t>(split.rangeBlocks, 1)),
-          ranges_(static_cast<std::size_t>((size + rangeBytes_ - 1) / rangeBytes_)),
+          // The last block is asked for whole, as reading in order asks for it.
+          size_((size + blockSize - 1) / blockSize * blockSize),
+          rangeBytes_(static_cast<std::uint64_t>(blockSize) *
+                      std::max<std::size_t>(split.rangeBlocks, 1)),
+          ranges_(static_cast<std::size_t>((size_ + rangeBytes_ - 1) / rangeBytes_)),
           lastNeeded_(ranges_.size()) {
-        const std::size_t threads = std::min(std::max<std::size_t>(split.threads, 1), ranges_.size());
+        const std::size_t threads =
+            std::min(std::max<std::size_t>(split.threads, 1), ranges_.size());
         // Taken here, so a lack of memory fails on the calling thread, before any read.
         for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
             buffers_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_ + 1));
@@ -81,9 +85,12 @@ public:
     SplitCount(const SplitCount&) = delete;
     SplitCount& operator=(const SplitCount&) = delete;
 
-    // Waits for each range in turn, telling source of its blocks as they are read.
-    StretchCount collect(ByteSource& source) {
+    // Waits for each range in turn, telling source of its blocks as they are read; then
+    // reads on in order on the calling thread from where the last range ended, as reading in
+    // order would find bytes written since the size was taken.
+    StretchCount count(ByteSource& source) {
         StretchCount total;
+        std::uint64_t end = 0;
         for (Range& range : ranges_) {
             std::uint64_t told = 0;
             for (;;) {
@@ -96,15 +103,15 @@ public:
                 progress_.wait(seen, std::memory_order_acquire);
             }
             total = joined(total, range.count);
+            end = range.end;
         }
-        return total;
+        return countFrom(end, source, total);
     }
 
-    // Past the size taken at the start, in order on the calling thread, as the reading in
-    // order would find bytes written since.
-    StretchCount countPast(ByteSource& source, StretchCount total) {
+private:
+    StretchCount countFrom(std::uint64_t offset, ByteSource& source, StretchCount total) {
         char* buffer = buffers_.front().get();
-        for (std::uint64_t offset = size_;;) {
+        for (;;) {
             const std::size_t got = readBlock(at_, offset, buffer, blockSize_);
             if (got == 0) return total;
             source.blockReadElsewhere();
@@ -113,12 +120,11 @@ public:
         }
     }
 
-private:
     void work(char* buffer) {
         for (;;) {
             const std::size_t index = next_.fetch_add(1, std::memory_order_relaxed);
             if (index >= ranges_.size() || !needed(index)) return;
-            count(index, buffer);
+            countRange(index, buffer);
             bump();
         }
     }
@@ -128,24 +134,26 @@ private:
                index <= lastNeeded_.load(std::memory_order_relaxed);
     }
 
-    void count(std::size_t index, char* buffer) {
+    void countRange(std::size_t index, char* buffer) {
         Range& range = ranges_[index];
         const std::uint64_t begin = index * rangeBytes_;
         const std::uint64_t end = std::min(size_, begin + rangeBytes_);
         try {
             StretchCount count;
-            for (std::uint64_t offset = begin; offset < end; offset += blockSize_) {
+            std::uint64_t offset = begin;
+            while (offset < end) {
                 if (!needed(index)) return;
-                const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize_, end - offset));
-                const std::size_t got = readBlock(at_, offset, buffer, wanted);
+                const std::size_t got = readBlock(at_, offset, buffer, blockSize_);
                 if (got > 0) {
                     count = joined(count, countBlock(buffer, got));
                     range.blocks.fetch_add(1, std::memory_order_release);
                     bump();
                 }
-                if (got < wanted) break;  // the source shrank since its size was taken
+                offset += got;
+                if (got < blockSize_) break;  // the source ends here now
             }
             range.count = count;
+            range.end = offset;
             range.state.store(RangeState::Counted, std::memory_order_release);
         } catch (...) {
             range.failure = std::current_exception();
@@ -167,8 +175,8 @@ private:
     }
 
     PositionalSource& at_;
-    std::uint64_t size_;
     std::size_t blockSize_;
+    std::uint64_t size_;  // in whole blocks
     std::uint64_t rangeBytes_;
     std::vector<Range> ranges_;
     std::vector<std::unique_ptr<char[]>> buffers_;  // one per thread; the first also after them
@@ -177,7 +185,7 @@ private:
     std::atomic<std::size_t> lastNeeded_;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint32_t> progress_{0};  // wraps; only its changes count
-    std::vector<std::thread> threads_;         // last: started once all above is made
+    std::vector<std::thread> threads_;        // last: started once all above is made
 };
 
 }  // namespace
@@ -190,17 +198,15 @@ StretchCount joined(const StretchCount& a, const StretchCount& b) {
             b.last};
 }
 
-std::optional<StretchCount> countSplit(ByteSource& source, PositionalSource& at,
-                                       std::uint64_t size, const CountSplit& split,
-                                       std::size_t blockSize) {
+std::optional<StretchCount> countSplit(ByteSource& source, PositionalSource& at, std::uint64_t size,
+                                       const CountSplit& split, std::size_t blockSize) {
     std::optional<SplitCount> ranges;
     try {
         ranges.emplace(at, size, split, blockSize);
     } catch (const std::system_error&) {
         return std::nullopt;
     }
-    const StretchCount counted = ranges->collect(source);
-    return ranges->countPast(source, counted);
+    return ranges->count(source);
 }
 
 }  // namespace quarnel

@@ -28,6 +28,6 @@ StretchCount joined(const StretchCount& a, const StretchCount& b);
 // order would; a read failure is thrown there after the blocks before it, the first in the
 // file if several fail. Nothing when no thread can be started, before anything is read.
 std::optional<StretchCount> countSplit(ByteSource& source, PositionalSource& at, std::uint64_t size,
-                        const CountSplit& split, std::size_t blockSize);
+                                       const CountSplit& split, std::size_t blockSize);
 
 }  // namespace quarnel
