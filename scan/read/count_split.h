@@ -12,10 +12,10 @@ struct CountSplit {
     std::size_t threads = 1;
     // Smaller files are read in order too: there, starting the threads costs about what they
     // save (engine_bench, CountingPassBySize).
-    std::uint64_t from = std::uint64_t{16} << 20;
-    // A range's length in the reader's blocks: enough ranges for the threads to finish
-    // together, few enough that taking one costs nothing beside reading it.
-    std::size_t rangeBlocks = 8;
+    std::uint64_t from = std::uint64_t{8} << 20;
+    // A range's length in the reader's blocks: short, so a file of a few ranges keeps every
+    // thread busy; taking a range costs nothing beside reading it.
+    std::size_t rangeBlocks = 2;
 };
 
 }  // namespace quarnel
