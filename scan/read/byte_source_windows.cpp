@@ -61,6 +61,18 @@ Failure readFailure(DWORD error) {
     return Failure::DeviceIoError;
 }
 
+// Whether two handles are open on one file: the same volume and file index.
+bool sameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    if (!GetFileInformationByHandle(a, &first) || !GetFileInformationByHandle(b, &second)) {
+        return false;
+    }
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
 // ReadFile counts in 32 bits; a shorter read is still a read.
 DWORD wantedOf(std::size_t size) {
     return static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
@@ -80,12 +92,17 @@ public:
 
     // Reads at offsets go through a second handle to the same open file, made for overlapped
     // reads: the system serialises the reads of a handle opened for reading in order, and
-    // would move its place. Without one, the source reads in order only.
+    // would move its place. Where the second handle is another file (Wine reopens by name, and
+    // the file may have been replaced since it was opened), or none, the source reads in order
+    // only.
     PositionalSource* positional() override {
         if (!atOffsets_.valid()) {
-            atOffsets_ = OwnedHandle(ReOpenFile(
-                handle_.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                FILE_FLAG_OVERLAPPED));
+            OwnedHandle reopened(ReOpenFile(handle_.get(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            FILE_FLAG_OVERLAPPED));
+            if (reopened.valid() && sameFile(handle_.get(), reopened.get())) {
+                atOffsets_ = std::move(reopened);
+            }
         }
         return atOffsets_.valid() ? this : nullptr;
     }

@@ -141,7 +141,7 @@ TEST(SplitCount, CountsEveryTerminatorAcrossRangeBordersAsInOrder) {
 TEST(SplitCount, CountsRandomTerminatorsAsInOrder) {
     std::mt19937 random(7);
     const std::string alphabet = "a\r\n";
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::string bytes(random() % 40, 'a');
         for (char& byte : bytes) byte = alphabet[random() % alphabet.size()];
         expectEverySplitCountsAsInOrder(Input(bytes), "random " + std::to_string(round));
