@@ -1,9 +1,13 @@
-// Where the engine spends its time on each corpus, without any window: the counting pass alone,
-// and the whole run (counting pass and scan) with a surface that only keeps the results.
+// Where the engine spends its time on each corpus, without any window: the counting pass alone
+// (split among the cores as a run splits it, and in order on the calling thread), and the
+// whole run (counting pass and scan) with a surface that only keeps the results.
 //
 // usage: engine_bench --corpus_dir=DIR [benchmark flags]
 // Benchmarks are made for each of web.txt, dense.txt, noat.txt, long.txt, dump.txt, names.txt,
-// ids.txt and intranet.txt found in DIR (or in $QUARNEL_CORPUS_DIR).
+// ids.txt and intranet.txt found in DIR (or in $QUARNEL_CORPUS_DIR). With web.txt there,
+// CountingPassBySize/<MiB>/<split> counts its first 1 to 64 MiB, in order (0) and split among
+// the cores as a run splits (1), from which the size where the split pays is read
+// (CountSplit::from).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,12 +15,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "scan/read/byte_source.h"
 #include "scan/read/line_reader.h"
 #include "scan/run/file_slots.h"
+#include "scan/run/scan_threads.h"
 #include "scan/run/scanner.h"
 #include "tests/support/quiet_surface.h"
 
@@ -27,15 +34,77 @@ void setBytes(benchmark::State& state, const std::string& path) {
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
+std::uint64_t countLines(const std::string& path, const quarnel::CountSplit& split) {
+    quarnel::LineReader reader(quarnel::openFileSource(path));
+    return reader.countLines(split);
+}
+
+// As a run counts: split among the cores from the size the run splits at.
 void countingPass(benchmark::State& state, const std::string& path) {
+    const quarnel::CountSplit split = quarnel::ScanThreads::byCores().counting;
     std::uint64_t lines = 0;
-    for (auto _ : state) {
-        quarnel::LineReader reader(quarnel::openFileSource(path));
-        lines = reader.countLines();
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(lines = countLines(path, split));
     setBytes(state, path);
     state.counters["lines"] = static_cast<double>(lines);
+}
+
+// As on one core: in order on the calling thread.
+void countingPassInOrder(benchmark::State& state, const std::string& path) {
+    std::uint64_t lines = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(lines = countLines(path, {}));
+    setBytes(state, path);
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+// The first bytes of a corpus in a file of their own, removed when the benchmarks end.
+class PrefixFile {
+public:
+    PrefixFile(const std::string& from, std::size_t bytes)
+        : path_(std::filesystem::temp_directory_path() /
+                ("engine_bench_prefix_" + std::to_string(bytes) + ".txt")) {
+        std::ifstream in(from, std::ios::binary);
+        std::string text(bytes, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(bytes));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    ~PrefixFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    PrefixFile(const PrefixFile&) = delete;
+    PrefixFile& operator=(const PrefixFile&) = delete;
+
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Registers CountingPassBySize over the first 1 to 64 MiB of web, kept in files meanwhile.
+void registerCountingBySize(const std::string& web,
+                            std::vector<std::unique_ptr<PrefixFile>>& files) {
+    for (std::size_t mib = 1; mib <= 64; mib *= 2) {
+        files.push_back(std::make_unique<PrefixFile>(web, mib << 20));
+        const std::string path = files.back()->path();
+        for (const bool split : {false, true}) {
+            quarnel::CountSplit counting;
+            if (split) {
+                counting = quarnel::ScanThreads::byCores().counting;
+                counting.from = 0;
+            }
+            benchmark::RegisterBenchmark(
+                ("CountingPassBySize/" + std::to_string(mib) + "/" + (split ? "1" : "0")).c_str(),
+                [path, counting](benchmark::State& state) {
+                    std::uint64_t lines = 0;
+                    for (auto _ : state)
+                        benchmark::DoNotOptimize(lines = countLines(path, counting));
+                    setBytes(state, path);
+                })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
 }
 
 // Both passes as a run makes them, with a surface that only keeps the results.
@@ -88,7 +157,9 @@ int main(int argc, char** argv) {
         if (!std::filesystem::exists(path)) continue;
         for (const auto& [label, body] :
              std::vector<std::pair<std::string, void (*)(benchmark::State&, const std::string&)>>{
-                 {"CountingPass", countingPass}, {"WholeRun", wholeRun}}) {
+                 {"CountingPass", countingPass},
+                 {"CountingPassInOrder", countingPassInOrder},
+                 {"WholeRun", wholeRun}}) {
             benchmark::RegisterBenchmark((label + "/" + name).c_str(), body, path)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
@@ -100,6 +171,9 @@ int main(int argc, char** argv) {
                      dir.c_str());
         return 2;
     }
+    std::vector<std::unique_ptr<PrefixFile>> prefixes;
+    const std::filesystem::path web = std::filesystem::path(dir) / "web.txt";
+    if (std::filesystem::exists(web)) registerCountingBySize(web.string(), prefixes);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,12 @@
-// Opening files by the standard library, everywhere but Windows (byte_source_windows.cpp).
+// Opening files everywhere but Windows (byte_source_windows.cpp): the standard library judges
+// the name and the kind of file, the system's descriptor reads it, in order and at offsets
+// (pread, which threads may call at once on one descriptor).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <ios>
 #include <system_error>
 
 #include "scan/read/byte_source.h"
@@ -13,22 +17,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileSource final : public ByteSource {
+class FileSource final : public ByteSource, public PositionalSource {
 public:
-    explicit FileSource(std::ifstream stream) : stream_(std::move(stream)) {}
+    explicit FileSource(int descriptor) : descriptor_(descriptor) {}
+    ~FileSource() override { ::close(descriptor_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
 
     std::size_t read(char* buffer, std::size_t size) override {
-        try {
-            stream_.read(buffer, static_cast<std::streamsize>(size));
-        } catch (const std::ios_base::failure&) {
-            throw ScanFailure(Failure::DeviceIoError);
+        for (;;) {
+            const ssize_t got = ::read(descriptor_, buffer, size);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) throw ScanFailure(Failure::DeviceIoError);
         }
-        if (stream_.bad()) throw ScanFailure(Failure::DeviceIoError);
-        return static_cast<std::size_t>(stream_.gcount());
+    }
+
+    PositionalSource* positional() override { return this; }
+
+    std::uint64_t size() override {
+        struct stat status {};
+        if (::fstat(descriptor_, &status) != 0 || status.st_size < 0) return 0;
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t got = ::pread(descriptor_, buffer, size, static_cast<off_t>(offset));
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) throw ScanFailure(Failure::DeviceIoError);
+        }
     }
 
 private:
-    std::ifstream stream_;
+    int descriptor_;
 };
 
 fs::path toPath(const std::string& path) {
@@ -82,10 +103,14 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
     if (status.type() != fs::file_type::regular) {
         throw ScanFailure(Failure::PathFileAccessError);
     }
-    errno = 0;
-    std::ifstream stream(name, std::ios::binary);
-    if (!stream.is_open()) throw ScanFailure(openFailure(errno));
-    return std::make_unique<FileSource>(std::move(stream));
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) throw ScanFailure(openFailure(errno));
+    try {
+        return std::make_unique<FileSource>(descriptor);
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
 }
 
 }  // namespace quarnel

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,18 +28,23 @@ namespace {
 constexpr std::size_t kLongestName = 32767;
 constexpr std::size_t kLongestPart = 255;
 
+// A handle closed with its owner; INVALID_HANDLE_VALUE and null (what CreateEventW gives on
+// failure) hold none.
 class OwnedHandle {
 public:
     explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
     OwnedHandle(OwnedHandle&& other) noexcept
         : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    OwnedHandle& operator=(OwnedHandle&&) = delete;
+    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
     ~OwnedHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        if (valid()) CloseHandle(handle_);
     }
 
     HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
 
 private:
     HANDLE handle_;
@@ -55,22 +61,80 @@ Failure readFailure(DWORD error) {
     return Failure::DeviceIoError;
 }
 
-class WindowsFileSource final : public ByteSource {
+// Whether two handles are open on one file: the same volume and file index.
+bool sameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    if (!GetFileInformationByHandle(a, &first) || !GetFileInformationByHandle(b, &second)) {
+        return false;
+    }
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// ReadFile counts in 32 bits; a shorter read is still a read.
+DWORD wantedOf(std::size_t size) {
+    return static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
+}
+
+class WindowsFileSource final : public ByteSource, public PositionalSource {
 public:
     explicit WindowsFileSource(OwnedHandle handle) : handle_(std::move(handle)) {}
 
     std::size_t read(char* buffer, std::size_t size) override {
-        // ReadFile counts in 32 bits; a shorter read is still a read.
-        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
         DWORD got = 0;
-        if (!ReadFile(handle_.get(), buffer, wanted, &got, nullptr)) {
+        if (!ReadFile(handle_.get(), buffer, wantedOf(size), &got, nullptr)) {
             throw ScanFailure(readFailure(GetLastError()));
         }
         return got;
     }
 
+    // Reads at offsets go through a second handle to the same open file, made for overlapped
+    // reads: the system serialises the reads of a handle opened for reading in order, and
+    // would move its place. Where the second handle is another file (Wine reopens by name, and
+    // the file may have been replaced since it was opened), or none, the source reads in order
+    // only.
+    PositionalSource* positional() override {
+        if (!atOffsets_.valid()) {
+            OwnedHandle reopened(ReOpenFile(handle_.get(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            FILE_FLAG_OVERLAPPED));
+            if (reopened.valid() && sameFile(handle_.get(), reopened.get())) {
+                atOffsets_ = std::move(reopened);
+            }
+        }
+        return atOffsets_.valid() ? this : nullptr;
+    }
+
+    std::uint64_t size() override {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handle_.get(), &size) || size.QuadPart < 0) return 0;
+        return static_cast<std::uint64_t>(size.QuadPart);
+    }
+
+    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+        // An event of the read's own: several threads read through the handle at once.
+        OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!done.valid()) throw ScanFailure(readFailure(GetLastError()));
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        at.hEvent = done.get();
+        DWORD got = 0;
+        if (ReadFile(atOffsets_.get(), buffer, wantedOf(size), &got, &at)) return got;
+        DWORD error = GetLastError();
+        if (error == ERROR_IO_PENDING) {
+            if (GetOverlappedResult(atOffsets_.get(), &at, &got, TRUE)) return got;
+            error = GetLastError();
+        }
+        if (error == ERROR_HANDLE_EOF) return 0;
+        throw ScanFailure(readFailure(error));
+    }
+
 private:
     OwnedHandle handle_;
+    OwnedHandle atOffsets_{INVALID_HANDLE_VALUE};
 };
 
 // UTF-8 to the UTF-16 that Windows names are made of; bytes that are no UTF-8 name no file.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "scan/line_breaks.h"
+#include "scan/read/split_count.h"
 #include "scan/read/terminator_count.h"
 
 namespace quarnel {
@@ -57,7 +58,8 @@ bool LineReader::atEnd() {
     return !fill();
 }
 
-std::uint64_t LineReader::countLines() {
+std::uint64_t LineReader::countLines(const CountSplit& split) {
+    if (const std::optional<std::uint64_t> lines = countSplitLines(split)) return *lines;
     std::uint64_t count = 0;
     bool lineOpen = false;  // bytes after the last terminator
     while (fill()) {
@@ -67,6 +69,20 @@ std::uint64_t LineReader::countLines() {
         pos_ = len_;
     }
     return count + (lineOpen ? 1 : 0);
+}
+
+std::optional<std::uint64_t> LineReader::countSplitLines(const CountSplit& split) {
+    if (split.threads <= 1 || bytesRead_ != 0 || exhausted_) return std::nullopt;
+    PositionalSource* at = source_->positional();
+    if (at == nullptr) return std::nullopt;
+    const std::uint64_t size = at->size();
+    if (size < split.from) return std::nullopt;
+    const std::optional<StretchCount> counted = countSplit(*source_, *at, size, split, blockSize_);
+    if (!counted) return std::nullopt;  // no thread to be had, and nothing read yet
+    bytesRead_ = counted->bytes;
+    exhausted_ = true;
+    const bool lineOpen = counted->bytes > 0 && !isLineBreak(counted->last);
+    return counted->terminators + (lineOpen ? 1 : 0);
 }
 
 LineReader::Piece LineReader::readPiece() {

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "scan/read/byte_source.h"
+#include "scan/read/count_split.h"
 
 namespace quarnel {
 
@@ -27,8 +29,10 @@ public:
     bool atEnd();
 
     // The lines from here to the end of the source, counted without being read one by one
-    // (the counting pass).
-    std::uint64_t countLines();
+    // (the counting pass). Before the first read, a source large enough that reads at offsets
+    // is counted as split says, on several threads, with the same count, the same blocks told
+    // to the source and the same failure as reading it in order.
+    std::uint64_t countLines(const CountSplit& split = {});
 
     // The next piece of the current line, without the terminator; endsLine is false when the
     // line goes on in the next piece. Valid until the next call on this reader.
@@ -54,6 +58,8 @@ private:
 
     // Makes the block hold unread bytes; false once the source is exhausted.
     bool fill();
+    // The split count, if split and the source allow it here.
+    std::optional<std::uint64_t> countSplitLines(const CountSplit& split);
     void refill();
     std::size_t nextTerminator();
     std::size_t nextByte(char byte, std::size_t& cached);

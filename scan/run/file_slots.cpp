@@ -15,6 +15,11 @@ public:
         if (got > 0) afterEachBlock_();
         return got;
     }
+    PositionalSource* positional() override { return inner_->positional(); }
+    void blockReadElsewhere() override {
+        inner_->blockReadElsewhere();
+        afterEachBlock_();
+    }
 
 private:
     std::unique_ptr<ByteSource> inner_;

@@ -22,7 +22,9 @@ public:
     explicit FileSlots(SourceOpener opener = openFileSource);
 
     // Opens path into slot, calling afterEachBlock (when given) whenever the reader has read a
-    // block of the file, so a long pass over it can let the window breathe. ScanFailure 55
+    // block of the file, so a long pass over it can let the window breathe; for blocks other
+    // threads read (a counting pass split among them), on the reader's thread as it learns
+    // of them. ScanFailure 55
     // when the slot holds a file, or the open failure.
     void open(int slot, const std::string& path, std::function<void()> afterEachBlock);
     // The reader in slot, shared so a reader stays alive while its lines are in use even if

@@ -16,6 +16,7 @@ ScanThreads ScanThreads::byCores() {
     ScanThreads threads;
     threads.readAhead = true;
     threads.answerers = std::min(cores, RecordQueue::kMaxAnswerers);
+    threads.counting.threads = cores;
     return threads;
 }
 

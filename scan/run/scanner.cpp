@@ -117,7 +117,7 @@ std::uint64_t Scanner::progInit(std::size_t fCtr) {
                 [this] { offerAfterBlock(surface_); });
     // Held for the whole pass: the window may run handlers at each block.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kCountSlot);
-    const auto count = static_cast<std::int64_t>(reader->countLines());
+    const auto count = static_cast<std::int64_t>(reader->countLines(threads_.counting));
     surface_.setProgressMaximum(count);
     slots_.close(FileSlots::kCountSlot);
     return reader->bytesRead();

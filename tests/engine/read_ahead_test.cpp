@@ -58,8 +58,9 @@ TEST(ReadAheadTest, MakesTheCallsOfTheRunsThreadReadingItself) {
         for (const ScanThreads threads :
              {quarnel::testing::kReadAhead, quarnel::testing::kAnsweredAhead,
               // One shard; and files answered one way or the other by their size.
-              ScanThreads{.readAhead = true, .answerers = 1, .answerersFrom = 0},
-              ScanThreads{.readAhead = true, .answerers = 2, .answerersFrom = 150}}) {
+              ScanThreads{.readAhead = true, .answerers = 1, .answerersFrom = 0, .counting = {}},
+              ScanThreads{
+                  .readAhead = true, .answerers = 2, .answerersFrom = 150, .counting = {}}}) {
             SCOPED_TRACE("answerers: " + std::to_string(threads.answerers) + " from " +
                          std::to_string(threads.answerersFrom) + " bytes");
             const ReadingOutcome ahead = runReading(threads, c);
@@ -85,7 +86,7 @@ TEST(ReadAheadTest, AnAddressLongerThanASlabIsHeldWholeByItsShard) {
     EXPECT_EQ(itself.results, local + "@d.com,y" + local + "@d.com");
     for (const ScanThreads threads :
          {quarnel::testing::kReadAhead, quarnel::testing::kAnsweredAhead,
-          ScanThreads{.readAhead = true, .answerers = 1, .answerersFrom = 0}}) {
+          ScanThreads{.readAhead = true, .answerers = 1, .answerersFrom = 0, .counting = {}}}) {
         const ReadingOutcome ahead = runReading(threads, c);
         EXPECT_EQ(ahead.calls, itself.calls);
         EXPECT_EQ(ahead.results, itself.results);

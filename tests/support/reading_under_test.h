@@ -10,10 +10,15 @@ namespace quarnel::testing {
 // The ways of threading a run that the tests hold side by side: the run's thread alone, as on
 // one core; a reader thread for each file; and answerers of the repeat test as well, for files
 // of any size, more of them than a test's few addresses need, so that shards are left empty
-// too.
+// too, with the counting pass of every file read at offsets split among threads, a range a
+// block, so that what the tests expect of the pass in order holds of it too.
 inline constexpr ScanThreads kOnRunThread{};
-inline constexpr ScanThreads kReadAhead{.readAhead = true};
-inline constexpr ScanThreads kAnsweredAhead{.readAhead = true, .answerers = 3, .answerersFrom = 0};
+inline constexpr ScanThreads kReadAhead{.readAhead = true, .counting = {}};
+inline constexpr ScanThreads kAnsweredAhead{
+    .readAhead = true,
+    .answerers = 3,
+    .answerersFrom = 0,
+    .counting = {.threads = 3, .from = 0, .rangeBlocks = 1}};
 
 // How the run's tests thread their runs: with answerers, whatever the cores, unless
 // QUARNEL_TEST_READING asks for "run-thread" or "read-ahead" (the further runs of those tests,
