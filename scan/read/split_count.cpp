@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -44,10 +46,12 @@ struct Range {
     std::exception_ptr failure;
 };
 
-// The ranges and the threads counting them. Who waits on what: the calling thread waits on
-// progress_, which a thread bumps after each block and at the end of each range; the threads
-// wait on nothing. A thread takes the next range in the file's order, so every range before
-// a taken one is taken too: once a range fails, the ranges after it are not needed.
+// The ranges and the threads counting them. Who waits on what: the calling thread waits for
+// progress_ to change, which a thread bumps after each block and at the end of each range; the
+// threads wait on nothing. A mutex and a condition, not std::atomic::wait: MinGW's libstdc++
+// checks the value outside the lock its notify never takes, and can miss a wake-up for good. A
+// thread takes the next range in the file's order, so every range before a taken one is taken too:
+// once a range fails, the ranges after it are not needed.
 class SplitCount {
 public:
     SplitCount(PositionalSource& at, std::uint64_t size, const CountSplit& split,
@@ -94,13 +98,14 @@ public:
         for (Range& range : ranges_) {
             std::uint64_t told = 0;
             for (;;) {
-                const std::uint32_t seen = progress_.load(std::memory_order_acquire);
+                const std::uint64_t seen = progress();
                 const RangeState state = range.state.load(std::memory_order_acquire);
                 const std::uint64_t blocks = range.blocks.load(std::memory_order_acquire);
                 for (; told < blocks; ++told) source.blockReadElsewhere();
                 if (state == RangeState::Failed) std::rethrow_exception(range.failure);
                 if (state == RangeState::Counted) break;
-                progress_.wait(seen, std::memory_order_acquire);
+                std::unique_lock<std::mutex> lock(progressMutex_);
+                progressed_.wait(lock, [&] { return progress_ != seen; });
             }
             total = joined(total, range.count);
             end = range.end;
@@ -169,9 +174,17 @@ private:
         }
     }
 
+    std::uint64_t progress() {
+        const std::lock_guard<std::mutex> lock(progressMutex_);
+        return progress_;
+    }
+
     void bump() {
-        progress_.fetch_add(1, std::memory_order_release);
-        progress_.notify_one();
+        {
+            const std::lock_guard<std::mutex> lock(progressMutex_);
+            ++progress_;
+        }
+        progressed_.notify_one();
     }
 
     PositionalSource& at_;
@@ -184,8 +197,10 @@ private:
     // The last range still needed: one before it has failed.
     std::atomic<std::size_t> lastNeeded_;
     std::atomic<bool> stop_{false};
-    std::atomic<std::uint32_t> progress_{0};  // wraps; only its changes count
-    std::vector<std::thread> threads_;        // last: started once all above is made
+    std::mutex progressMutex_;
+    std::condition_variable progressed_;
+    std::uint64_t progress_ = 0;        // under progressMutex_; only its changes count
+    std::vector<std::thread> threads_;  // last: started once all above is made
 };
 
 }  // namespace
