@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <new>
+#include <system_error>
 
 #include "scan/line_breaks.h"
 #include "scan/read/split_count.h"
@@ -85,6 +87,22 @@ std::optional<std::uint64_t> LineReader::countSplitLines(const CountSplit& split
     return counted->terminators + (lineOpen ? 1 : 0);
 }
 
+bool LineReader::readAhead(const ReadingAhead& ahead) {
+    if (ahead.blocks == 0 || bytesRead_ != 0 || exhausted_ || ahead_) return false;
+    PositionalSource* at = source_->positional();
+    if (at == nullptr) return false;
+    const std::uint64_t size = at->size();
+    if (size < ahead.from || size == 0) return false;
+    try {
+        ahead_ = std::make_unique<BlocksAhead>(*at, size, blockSize_, ahead.blocks);
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had, and nothing read yet
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 LineReader::Piece LineReader::readPiece() {
     if (!fill()) return {};  // the source ended the line
     const std::size_t start = pos_;
@@ -128,7 +146,7 @@ void LineReader::refill() {
     len_ = 0;
     lfAt_ = crAt_ = kUnknown;
     if (!block_) block_ = takeBlock(blockSize_ + 1);
-    len_ = source_->read(block_.get(), blockSize_);
+    len_ = readBlock();
     bytesRead_ += len_;
     if (len_ == 0) {
         exhausted_ = true;
@@ -140,6 +158,13 @@ void LineReader::refill() {
         skipLeadingLf_ = false;
         if (block_[0] == '\n') pos_ = 1;
     }
+}
+
+std::size_t LineReader::readBlock() {
+    if (!ahead_) return source_->read(block_.get(), blockSize_);
+    const std::size_t got = ahead_->next(block_);
+    if (got > 0) source_->blockReadElsewhere();
+    return got;
 }
 
 std::size_t LineReader::nextTerminator() {
