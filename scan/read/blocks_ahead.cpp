@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "scan/read/spare_blocks.h"
+
 namespace quarnel {
 
 BlocksAhead::BlocksAhead(PositionalSource& at, std::uint64_t size, std::size_t blockSize,
@@ -11,8 +13,13 @@ BlocksAhead::BlocksAhead(PositionalSource& at, std::uint64_t size, std::size_t b
       blockSize_(blockSize),
       size_((size + blockSize - 1) / blockSize * blockSize),
       slots_(std::max<std::size_t>(slots, 1)) {
-    for (Slot& slot : slots_) slot.bytes = std::make_unique_for_overwrite<char[]>(blockSize_ + 1);
-    thread_ = std::thread([this] { work(); });
+    for (Slot& slot : slots_) slot.bytes = takeBlock(blockSize_ + 1);
+    try {
+        thread_ = std::thread([this] { work(); });
+    } catch (...) {
+        giveBackBlocks();
+        throw;
+    }
 }
 
 BlocksAhead::~BlocksAhead() {
@@ -22,6 +29,13 @@ BlocksAhead::~BlocksAhead() {
     }
     slotFreed_.notify_one();
     thread_.join();
+    giveBackBlocks();
+}
+
+void BlocksAhead::giveBackBlocks() {
+    for (Slot& slot : slots_) {
+        if (slot.bytes) giveBackBlock(std::move(slot.bytes), blockSize_ + 1);
+    }
 }
 
 std::size_t BlocksAhead::next(std::unique_ptr<char[]>& block) {

@@ -63,6 +63,8 @@ private:
     // few blocks: a wake costs the reader far more than taking a block.
     std::size_t refillFrom() const { return (slots_.size() + 1) / 2; }
     void work();
+    // The slots' blocks, for the next reader (spare_blocks.h).
+    void giveBackBlocks();
     // Reads one block into slot, telling whether the next may be read ahead too.
     bool fill(Slot& slot, std::uint64_t offset);
 

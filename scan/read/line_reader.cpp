@@ -3,49 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <mutex>
 #include <new>
 #include <system_error>
 
 #include "scan/line_breaks.h"
+#include "scan/read/spare_blocks.h"
 #include "scan/read/split_count.h"
 #include "scan/read/terminator_count.h"
 
 namespace quarnel {
-namespace {
-
-// One block kept for the next reader: the counting pass and the scan of a file, and the files
-// of a run after it, read through the same memory instead of faulting in a fresh block each
-// time. Never destroyed, so it outlives every reader held by other objects of static storage
-// (the program's file slots) and can take their blocks back at exit.
-struct SpareBlock {
-    std::mutex mutex;
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-};
-
-SpareBlock& spareBlock() {
-    static SpareBlock* const block = new SpareBlock;
-    return *block;
-}
-
-std::unique_ptr<char[]> takeBlock(std::size_t size) {
-    SpareBlock& spare = spareBlock();
-    {
-        const std::lock_guard<std::mutex> lock(spare.mutex);
-        if (spare.bytes && spare.size == size) return std::move(spare.bytes);
-    }
-    return std::make_unique_for_overwrite<char[]>(size);
-}
-
-void giveBackBlock(std::unique_ptr<char[]> bytes, std::size_t size) {
-    SpareBlock& spare = spareBlock();
-    const std::lock_guard<std::mutex> lock(spare.mutex);
-    spare.bytes = std::move(bytes);
-    spare.size = size;
-}
-
-}  // namespace
 
 LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t blockSize)
     : source_(std::move(source)), blockSize_(std::max<std::size_t>(blockSize, 1)) {}
