@@ -23,13 +23,18 @@ BlocksAhead::BlocksAhead(PositionalSource& at, std::uint64_t size, std::size_t b
 }
 
 BlocksAhead::~BlocksAhead() {
+    stop();
+    giveBackBlocks();
+}
+
+void BlocksAhead::stop() {
+    if (!thread_.joinable()) return;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
     slotFreed_.notify_one();
     thread_.join();
-    giveBackBlocks();
 }
 
 void BlocksAhead::giveBackBlocks() {

@@ -40,7 +40,7 @@ public:
     // that the reader may write. Throws std::system_error when no thread can be had and
     // std::bad_alloc for the blocks, before anything is read.
     BlocksAhead(PositionalSource& at, std::uint64_t size, std::size_t blockSize, std::size_t slots);
-    // Stops the thread, which finishes the read it is in, and joins it.
+    // Stops the thread and joins it.
     ~BlocksAhead();
     BlocksAhead(const BlocksAhead&) = delete;
     BlocksAhead& operator=(const BlocksAhead&) = delete;
@@ -49,6 +49,9 @@ public:
     // to a later read; how many it holds, 0 at the end. Throws the failure of its read, after
     // the blocks before it, as reading in order would.
     std::size_t next(std::unique_ptr<char[]>& block);
+    // Stops the thread, which finishes the read it is in, and joins it; the blocks it read are
+    // still handed out in turn, and the reader reads on in order after them.
+    void stop();
 
 private:
     struct Slot {

@@ -40,8 +40,11 @@ public:
     // calls this reader scans the block before; each block is told to the source when taken,
     // as reading it in order tells it. False when the reader reads in order, as without it.
     bool readAhead(const ReadingAhead& ahead);
-    // Ends the reading ahead, if any, before the reader reads nothing more of the file.
-    void endReadAhead() { ahead_.reset(); }
+    // Ends the reading ahead, if any, and joins its thread; a later read takes the blocks
+    // it read, then reads on in order on the calling thread.
+    void endReadAhead() {
+        if (ahead_) ahead_->stop();
+    }
 
     // The next piece of the current line, without the terminator; endsLine is false when the
     // line goes on in the next piece. Valid until the next call on this reader.

@@ -73,7 +73,9 @@ void PrintTo(const Steps& steps, std::ostream* os) {
     *os << "failure " << (steps.failure ? static_cast<int>(*steps.failure) : 0);
 }
 
-Steps stepsOf(const Input& input, std::size_t blockSize, const ReadingAhead& ahead) {
+// endAheadAfter: the reading ahead ended after this many steps.
+Steps stepsOf(const Input& input, std::size_t blockSize, const ReadingAhead& ahead,
+              std::size_t endAheadAfter = SIZE_MAX) {
     Steps steps;
     const auto file = input.file();
     LineReader reader(std::make_unique<OffsetMemorySource>(file), blockSize);
@@ -84,6 +86,7 @@ Steps stepsOf(const Input& input, std::size_t blockSize, const ReadingAhead& ahe
     };
     try {
         while (!reader.atEnd()) {
+            if (steps.log.size() >= endAheadAfter) reader.endReadAhead();
             noteBlocks();
             const LineReader::Skipped skipped = reader.skipLinesWithout('@');
             noteBlocks();
@@ -161,6 +164,19 @@ TEST(BlocksAhead, ReadsAFileChangedWhileReadAsInOrder) {
             changed.changeAfterReads = after;
             changed.changedSize = size;
             expectReadAheadStepsAsInOrder(changed);
+        }
+    }
+}
+
+// The reader thread ends the reading ahead as it ends; a reader read on after that reads as
+// in order all the same.
+TEST(BlocksAhead, ReadsOnInOrderOnceTheReadingAheadEnds) {
+    const Input lines = input("lines", kLines + kLines);
+    for (const std::size_t blockSize : {1, 3, 8}) {
+        const Steps inOrder = stepsOf(lines, blockSize, {});
+        for (const std::size_t after : {0, 1, 4, 10, 30}) {
+            EXPECT_EQ(stepsOf(lines, blockSize, {.blocks = 2, .from = 0}, after), inOrder)
+                << "block " << blockSize << ", ended after " << after << " steps";
         }
     }
 }
