@@ -18,8 +18,9 @@ namespace quarnel {
 struct ReadingAhead {
     // Blocks read ahead at most; 0: the reader reads every block itself, as on one core.
     std::size_t blocks = 0;
-    // Smaller files are read in order: there, starting the thread costs about what it saves.
-    std::uint64_t from = std::uint64_t{8} << 20;
+    // Smaller files are read in order: there, starting the thread costs about what it saves
+    // (engine_bench, WholeRunBySize).
+    std::uint64_t from = std::uint64_t{16} << 20;
 };
 
 // The blocks of a file from offset 0, read at offsets on a thread of its own up to the size
