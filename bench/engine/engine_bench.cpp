@@ -7,7 +7,9 @@
 // ids.txt and intranet.txt found in DIR (or in $QUARNEL_CORPUS_DIR). With web.txt there,
 // CountingPassBySize/<MiB>/<split> counts its first 1 to 64 MiB, in order (0) and split among
 // the cores as a run splits (1), from which the size where the split pays is read
-// (CountSplit::from).
+// (CountSplit::from); WholeRunBySize/<MiB>/<ahead> runs over them with the scan's blocks read
+// in order by the reader thread (0) and read ahead of it (1), from which the size where that
+// pays is read (ReadingAhead::from).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -81,12 +83,49 @@ private:
     std::filesystem::path path_;
 };
 
-// Registers CountingPassBySize over the first 1 to 64 MiB of web, kept in files meanwhile.
-void registerCountingBySize(const std::string& web,
-                            std::vector<std::unique_ptr<PrefixFile>>& files) {
+// Both passes as a run makes them, threaded as given, with a surface that only keeps the
+// results.
+void runWith(benchmark::State& state, const std::string& path,
+             const quarnel::ScanThreads& threads) {
+    quarnel::testing::QuietSurface surface;
+    quarnel::FileSlots slots;
+    quarnel::Scanner scanner(surface, slots, threads);
+    surface.source = path;
+    for (auto _ : state) {
+        scanner.startStop();
+        benchmark::DoNotOptimize(surface.resultsBytes);
+    }
+    for (const std::string& box : surface.messages) {
+        std::fprintf(stderr, "message box: %s\n", box.c_str());
+    }
+    setBytes(state, path);
+    state.counters["results_bytes"] = static_cast<double>(surface.resultsBytes);
+}
+
+// As a run is threaded on the cores it may use.
+void wholeRun(benchmark::State& state, const std::string& path) {
+    runWith(state, path, quarnel::ScanThreads::byCores());
+}
+
+// Registers CountingPassBySize and WholeRunBySize over the first 1 to 64 MiB of web, kept in
+// files meanwhile.
+void registerBySize(const std::string& web, std::vector<std::unique_ptr<PrefixFile>>& files) {
     for (std::size_t mib = 1; mib <= 64; mib *= 2) {
         files.push_back(std::make_unique<PrefixFile>(web, mib << 20));
         const std::string path = files.back()->path();
+        for (const bool ahead : {false, true}) {
+            quarnel::ScanThreads threads = quarnel::ScanThreads::byCores();
+            if (ahead) {
+                threads.blocksAhead.from = 0;
+            } else {
+                threads.blocksAhead.blocks = 0;
+            }
+            benchmark::RegisterBenchmark(
+                ("WholeRunBySize/" + std::to_string(mib) + "/" + (ahead ? "1" : "0")).c_str(),
+                [path, threads](benchmark::State& state) { runWith(state, path, threads); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
         for (const bool split : {false, true}) {
             quarnel::CountSplit counting;
             if (split) {
@@ -105,23 +144,6 @@ void registerCountingBySize(const std::string& web,
                 ->UseRealTime();
         }
     }
-}
-
-// Both passes as a run makes them, with a surface that only keeps the results.
-void wholeRun(benchmark::State& state, const std::string& path) {
-    quarnel::testing::QuietSurface surface;
-    quarnel::FileSlots slots;
-    quarnel::Scanner scanner(surface, slots);
-    surface.source = path;
-    for (auto _ : state) {
-        scanner.startStop();
-        benchmark::DoNotOptimize(surface.resultsBytes);
-    }
-    for (const std::string& box : surface.messages) {
-        std::fprintf(stderr, "message box: %s\n", box.c_str());
-    }
-    setBytes(state, path);
-    state.counters["results_bytes"] = static_cast<double>(surface.resultsBytes);
 }
 
 // Takes --corpus_dir=DIR out of the arguments so the benchmark library does not see it.
@@ -173,7 +195,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::unique_ptr<PrefixFile>> prefixes;
     const std::filesystem::path web = std::filesystem::path(dir) / "web.txt";
-    if (std::filesystem::exists(web)) registerCountingBySize(web.string(), prefixes);
+    if (std::filesystem::exists(web)) registerBySize(web.string(), prefixes);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

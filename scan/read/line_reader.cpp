@@ -3,47 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <mutex>
+#include <new>
+#include <system_error>
 
 #include "scan/line_breaks.h"
+#include "scan/read/spare_blocks.h"
 #include "scan/read/split_count.h"
 #include "scan/read/terminator_count.h"
 
 namespace quarnel {
-namespace {
-
-// One block kept for the next reader: the counting pass and the scan of a file, and the files
-// of a run after it, read through the same memory instead of faulting in a fresh block each
-// time. Never destroyed, so it outlives every reader held by other objects of static storage
-// (the program's file slots) and can take their blocks back at exit.
-struct SpareBlock {
-    std::mutex mutex;
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-};
-
-SpareBlock& spareBlock() {
-    static SpareBlock* const block = new SpareBlock;
-    return *block;
-}
-
-std::unique_ptr<char[]> takeBlock(std::size_t size) {
-    SpareBlock& spare = spareBlock();
-    {
-        const std::lock_guard<std::mutex> lock(spare.mutex);
-        if (spare.bytes && spare.size == size) return std::move(spare.bytes);
-    }
-    return std::make_unique_for_overwrite<char[]>(size);
-}
-
-void giveBackBlock(std::unique_ptr<char[]> bytes, std::size_t size) {
-    SpareBlock& spare = spareBlock();
-    const std::lock_guard<std::mutex> lock(spare.mutex);
-    spare.bytes = std::move(bytes);
-    spare.size = size;
-}
-
-}  // namespace
 
 LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t blockSize)
     : source_(std::move(source)), blockSize_(std::max<std::size_t>(blockSize, 1)) {}
@@ -83,6 +51,22 @@ std::optional<std::uint64_t> LineReader::countSplitLines(const CountSplit& split
     exhausted_ = true;
     const bool lineOpen = counted->bytes > 0 && !isLineBreak(counted->last);
     return counted->terminators + (lineOpen ? 1 : 0);
+}
+
+bool LineReader::readAhead(const ReadingAhead& ahead) {
+    if (ahead.blocks == 0 || bytesRead_ != 0 || exhausted_ || ahead_) return false;
+    PositionalSource* at = source_->positional();
+    if (at == nullptr) return false;
+    const std::uint64_t size = at->size();
+    if (size < ahead.from || size == 0) return false;
+    try {
+        ahead_ = std::make_unique<BlocksAhead>(*at, size, blockSize_, ahead.blocks);
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had, and nothing read yet
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 LineReader::Piece LineReader::readPiece() {
@@ -128,7 +112,7 @@ void LineReader::refill() {
     len_ = 0;
     lfAt_ = crAt_ = kUnknown;
     if (!block_) block_ = takeBlock(blockSize_ + 1);
-    len_ = source_->read(block_.get(), blockSize_);
+    len_ = readBlock();
     bytesRead_ += len_;
     if (len_ == 0) {
         exhausted_ = true;
@@ -140,6 +124,13 @@ void LineReader::refill() {
         skipLeadingLf_ = false;
         if (block_[0] == '\n') pos_ = 1;
     }
+}
+
+std::size_t LineReader::readBlock() {
+    if (!ahead_) return source_->read(block_.get(), blockSize_);
+    const std::size_t got = ahead_->next(block_);
+    if (got > 0) source_->blockReadElsewhere();
+    return got;
 }
 
 std::size_t LineReader::nextTerminator() {

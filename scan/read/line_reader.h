@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "scan/read/blocks_ahead.h"
 #include "scan/read/byte_source.h"
 #include "scan/read/count_split.h"
 
@@ -34,6 +35,17 @@ public:
     // to the source and the same failure as reading it in order.
     std::uint64_t countLines(const CountSplit& split = {});
 
+    // Before the first read, a source that reads at offsets and holds ahead.from bytes or more
+    // has its next blocks read on a thread of its own (BlocksAhead), while the thread that
+    // calls this reader scans the block before; each block is told to the source when taken,
+    // as reading it in order tells it. False when the reader reads in order, as without it.
+    bool readAhead(const ReadingAhead& ahead);
+    // Ends the reading ahead, if any, and joins its thread; a later read takes the blocks
+    // it read, then reads on in order on the calling thread.
+    void endReadAhead() {
+        if (ahead_) ahead_->stop();
+    }
+
     // The next piece of the current line, without the terminator; endsLine is false when the
     // line goes on in the next piece. Valid until the next call on this reader.
     struct Piece {
@@ -61,12 +73,15 @@ private:
     // The split count, if split and the source allow it here.
     std::optional<std::uint64_t> countSplitLines(const CountSplit& split);
     void refill();
+    std::size_t readBlock();
     std::size_t nextTerminator();
     std::size_t nextByte(char byte, std::size_t& cached);
     void consumeTerminator(std::size_t at);
     void noteCrAtBlockEnd(std::size_t past);
 
     std::unique_ptr<ByteSource> source_;
+    // After source_: its thread ends before the source is closed.
+    std::unique_ptr<BlocksAhead> ahead_;
     std::size_t blockSize_;
     // blockSize_ bytes of data and one more, kept no LF, so the terminator count may look one
     // byte past the data.

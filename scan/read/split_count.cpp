@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "scan/read/spare_blocks.h"
 #include "scan/read/terminator_count.h"
 
 namespace quarnel {
@@ -68,7 +69,7 @@ public:
             std::min(std::max<std::size_t>(split.threads, 1), ranges_.size());
         // Taken here, so a lack of memory fails on the calling thread, before any read.
         for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
-            buffers_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_ + 1));
+            buffers_.push_back(takeBlock(blockSize_ + 1));
         }
         threads_.reserve(threads);
         for (std::size_t i = 0; i < threads; ++i) {
@@ -85,6 +86,9 @@ public:
     ~SplitCount() {
         stop_.store(true, std::memory_order_relaxed);
         for (std::thread& thread : threads_) thread.join();
+        for (std::unique_ptr<char[]>& buffer : buffers_) {
+            giveBackBlock(std::move(buffer), blockSize_ + 1);
+        }
     }
     SplitCount(const SplitCount&) = delete;
     SplitCount& operator=(const SplitCount&) = delete;

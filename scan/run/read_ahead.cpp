@@ -23,8 +23,10 @@ std::function<void()> ReadAhead::blockNotifier() {
 
 // The answerers serve only records that pass through the queue; those made on the run's
 // thread have their repeat tests asked there.
-void ReadAhead::start(std::shared_ptr<LineReader> reader, bool threaded) {
+void ReadAhead::start(std::shared_ptr<LineReader> reader, bool threaded,
+                      const ReadingAhead& blocksAhead) {
     reader_ = std::move(reader);
+    blocksAhead_ = blocksAhead;
     here_ = true;
     if (!threaded) return;
     try {
@@ -46,7 +48,27 @@ void ReadAhead::stop() {
     served_ = false;
 }
 
+namespace {
+
+// The blocks read ahead for the reader thread end with it, however it ends: then nothing
+// reads the file once the thread is joined.
+class BlocksReadAhead {
+public:
+    BlocksReadAhead(LineReader& reader, const ReadingAhead& ahead) : reader_(reader) {
+        reader_.readAhead(ahead);
+    }
+    ~BlocksReadAhead() { reader_.endReadAhead(); }
+    BlocksReadAhead(const BlocksReadAhead&) = delete;
+    BlocksReadAhead& operator=(const BlocksReadAhead&) = delete;
+
+private:
+    LineReader& reader_;
+};
+
+}  // namespace
+
 void ReadAhead::read() {
+    const BlocksReadAhead blocks(*reader_, blocksAhead_);
     try {
         RecordMaker<RecordWriter> maker(*reader_, writer_, shards_);
         while (!queue_.cancelled() && maker.step()) {

@@ -49,8 +49,10 @@ public:
     std::function<void()> blockNotifier();
 
     // Begins to make reader's records on a thread of its own when threaded and one can be had;
-    // else they are made by makeHere.
-    void start(std::shared_ptr<LineReader> reader, bool threaded);
+    // else they are made by makeHere. The reader thread has the file's next blocks read ahead
+    // as blocksAhead says, until it ends.
+    void start(std::shared_ptr<LineReader> reader, bool threaded,
+               const ReadingAhead& blocksAhead = {});
     // True when the run's thread makes the records (makeHere), not a reader thread (next).
     bool madeHere() const { return here_; }
 
@@ -73,6 +75,7 @@ private:
     const RepeatShards* shards_;
     Answerers* answerers_;
     std::shared_ptr<LineReader> reader_;  // set by start
+    ReadingAhead blocksAhead_;            // set by start
     RecordQueue queue_;
     // Each on lines of cache of its own: each thread changes its side at every record.
     alignas(64) RecordWriter writer_{queue_};

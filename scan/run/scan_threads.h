@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scan/read/blocks_ahead.h"
 #include "scan/read/count_split.h"
 
 namespace quarnel {
@@ -15,6 +16,9 @@ struct ScanThreads {
     // A file whose counting pass read fewer bytes has its repeat tests answered by the run's
     // thread, through the answerers' shards: waking the answerers would cost more.
     std::uint64_t answerersFrom = std::uint64_t{256} << 10;
+    // The scan's blocks read ahead of the reader thread where the file is large (readAhead
+    // only).
+    ReadingAhead blocksAhead{};
     // The counting pass, shared out among this many threads where the file is large.
     CountSplit counting;
 

@@ -16,6 +16,7 @@
 #include "scan/read/scan_failure.h"
 #include "scan/run/scanner.h"
 #include "tests/support/file_slots_under_test.h"
+#include "tests/support/offset_memory_source.h"
 #include "tests/support/recording_surface.h"
 
 namespace {
@@ -24,50 +25,8 @@ using quarnel::CountSplit;
 using quarnel::Failure;
 using quarnel::LineReader;
 using quarnel::ScanFailure;
-
-// Bytes from memory, read in order or at offsets. A read that reaches a byte of failAt fails
-// as a faulty device would; size() may tell a size other than the bytes', as a file that grew
-// or shrank since would. Counts the blocks it is told of, however they were read.
-class OffsetMemorySource final : public quarnel::ByteSource, public quarnel::PositionalSource {
-public:
-    explicit OffsetMemorySource(std::string bytes, std::set<std::uint64_t> failAt = {},
-                                std::optional<std::uint64_t> toldSize = std::nullopt,
-                                std::uint64_t* blocks = nullptr)
-        : bytes_(std::move(bytes)),
-          failAt_(std::move(failAt)),
-          toldSize_(toldSize.value_or(bytes_.size())),
-          blocks_(blocks) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        const std::size_t got = readAt(at_, buffer, size);
-        at_ += got;
-        if (got > 0) blockReadElsewhere();
-        return got;
-    }
-    PositionalSource* positional() override { return this; }
-    void blockReadElsewhere() override {
-        if (blocks_ != nullptr) ++*blocks_;
-    }
-
-    std::uint64_t size() override { return toldSize_; }
-    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-        if (offset >= bytes_.size()) return 0;
-        const std::size_t got = std::min<std::size_t>(size, bytes_.size() - offset);
-        const auto fault = failAt_.lower_bound(offset);
-        if (fault != failAt_.end() && *fault < offset + got) {
-            throw ScanFailure(Failure::DeviceIoError);
-        }
-        std::copy_n(bytes_.data() + offset, got, buffer);
-        return got;
-    }
-
-private:
-    std::string bytes_;
-    std::set<std::uint64_t> failAt_;
-    std::uint64_t toldSize_;
-    std::uint64_t* blocks_;
-    std::uint64_t at_ = 0;
-};
+using quarnel::testing::offsetMemoryFile;
+using quarnel::testing::OffsetMemorySource;
 
 // What a counting pass ends with: the count, or the failure; and the blocks told before.
 struct Outcome {
@@ -96,14 +55,14 @@ struct Input {
 
 Outcome count(const Input& input, std::size_t blockSize, const CountSplit& split) {
     Outcome outcome;
-    LineReader reader(std::make_unique<OffsetMemorySource>(input.bytes, input.failAt,
-                                                           input.toldSize, &outcome.blocks),
-                      blockSize);
+    const auto file = offsetMemoryFile(input.bytes, input.failAt, input.toldSize);
+    LineReader reader(std::make_unique<OffsetMemorySource>(file), blockSize);
     try {
         outcome.lines = reader.countLines(split);
     } catch (const ScanFailure& failure) {
         outcome.failure = failure.failure();
     }
+    outcome.blocks = file->blocks;
     return outcome;
 }
 
@@ -196,7 +155,7 @@ TEST(SplitCount, TheRunShowsTheSameCallsAsReadingInOrder) {
         RecordingSurface surface;
         quarnel::testing::SettableFileSlots slots;
         slots.setOpener([&](const std::string&) {
-            return std::make_unique<OffsetMemorySource>(bytes, failAt);
+            return std::make_unique<OffsetMemorySource>(offsetMemoryFile(bytes, failAt));
         });
         quarnel::Scanner scanner(surface, slots, {.readAhead = true, .counting = counting});
         surface.source = "pages.txt";

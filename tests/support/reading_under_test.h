@@ -11,13 +11,15 @@ namespace quarnel::testing {
 // one core; a reader thread for each file; and answerers of the repeat test as well, for files
 // of any size, more of them than a test's few addresses need, so that shards are left empty
 // too, with the counting pass of every file read at offsets split among threads, a range a
-// block, so that what the tests expect of the pass in order holds of it too.
+// block, and the scan's blocks of every such file read ahead, so that what the tests expect of
+// the passes in order holds of them too.
 inline constexpr ScanThreads kOnRunThread{};
 inline constexpr ScanThreads kReadAhead{.readAhead = true, .counting = {}};
 inline constexpr ScanThreads kAnsweredAhead{
     .readAhead = true,
     .answerers = 3,
     .answerersFrom = 0,
+    .blocksAhead = {.blocks = 2, .from = 0},
     .counting = {.threads = 3, .from = 0, .rangeBlocks = 1}};
 
 // How the run's tests thread their runs: with answerers, whatever the cores, unless
