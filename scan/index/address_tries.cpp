@@ -48,7 +48,8 @@ bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right
 void AddressTries::clear() {
     last_.valid = false;
     const bool nothingAdded = edges_.empty() && domainNames_.empty() && domains_.empty() &&
-                              domainNodes_.size() == 1 && addresses_.empty() && poolLinks_.empty();
+                              domainNodes_.size() == 1 && addresses_.bytes() == 0 &&
+                              poolLinks_.empty();
     if (nothingAdded) {  // cheap for the many short texts that hold no address
         domainNodes_.front() = DomainNode{};
         return;
@@ -58,7 +59,7 @@ void AddressTries::clear() {
     domainNames_.clear();
     domains_ = {};
     domainNodes_.assign(1, DomainNode{});
-    addresses_ = {};
+    addresses_.clear();
     poolLinks_ = {};
 }
 
@@ -76,16 +77,7 @@ void AddressTries::add(const AddressText& text, std::uint32_t at) {
     for (std::uint32_t g = domains_[domain].firstPool; g != kNone; g = poolLinks_[g].next) {
         locals_.add(text, poolLinks_[g].trie, local, at32);
     }
-    // Kept for the pooled tries made later.
-    const auto index = static_cast<std::uint32_t>(addresses_.size());
-    addresses_.push_back({at32, kNone});
-    Domain& owner = domains_[domain];
-    if (owner.lastAddress == kNone) {
-        owner.firstAddress = index;
-    } else {
-        addresses_[owner.lastAddress].next = index;
-    }
-    owner.lastAddress = index;
+    addresses_.append(domains_[domain].addresses, at32);
 }
 
 bool AddressTries::contains(const AddressText& text, std::string_view left,
@@ -146,10 +138,9 @@ void AddressTries::makePooledTrie(const AddressText& text, std::uint32_t node) {
     std::vector<std::uint32_t> pending{node};
     const auto take = [&](std::uint32_t domain) {
         joinPool(domain, trie);
-        for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
-            const std::uint32_t at = addresses_[a].at;
+        addresses_.forEach(domains_[domain].addresses, [&](std::uint32_t at) {
             locals_.add(text, trie, text.localOf(at), at);
-        }
+        });
     };
     while (!pending.empty()) {
         const std::uint32_t parent = pending.back();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string_view>
 
+#include "scan/index/address_lists.h"
 #include "scan/index/cell_table.h"
 #include "scan/index/indexed_text_limit.h"
 #include "scan/index/suffix_tries.h"
@@ -37,8 +38,8 @@ namespace quarnel {
 // domain is in (at most one per character of Y); a new domain walks and makes O(|Y|) nodes,
 // whatever the number of children on its path (a leaf that becomes a node keeps its place in
 // its parent's list). Making a pooled trie reads every address below its node once. Space:
-// the suffix tries, 8 bytes per address to find a domain's addresses again, and a few dozen
-// bytes per domain.
+// the suffix tries, about 2 bytes per address to find a domain's addresses again, and a few
+// dozen bytes per domain.
 class AddressTries {
 public:
     static constexpr std::size_t kFewDomains = 4;
@@ -67,7 +68,7 @@ public:
     std::size_t bytes() const {
         return locals_.bytes() + edges_.bytes() + domainNames_.bytes() +
                domains_.size() * sizeof(Domain) + domainNodes_.size() * sizeof(DomainNode) +
-               addresses_.size() * sizeof(Address) + poolLinks_.size() * sizeof(PoolLink);
+               addresses_.bytes() + poolLinks_.size() * sizeof(PoolLink);
     }
 
 private:
@@ -80,13 +81,12 @@ private:
     static constexpr char kNoChild = '\0';
 
     struct Domain {
-        std::uint32_t at;            // the "@" of its first address
-        std::uint32_t size;          // characters after the "@"
-        std::uint32_t trie;          // its local parts' suffix trie
-        std::uint32_t node = kNone;  // the domain trie node it ends at, or kNone
-        std::uint32_t firstAddress = kNone;
-        std::uint32_t lastAddress = kNone;
+        std::uint32_t at;                 // the "@" of its first address
+        std::uint32_t size;               // characters after the "@"
+        std::uint32_t trie;               // its local parts' suffix trie
+        std::uint32_t node = kNone;       // the domain trie node it ends at, or kNone
         std::uint32_t firstPool = kNone;  // the pooled tries it is in
+        AddressLists::List addresses{};   // for the pooled tries made later
         char sibling = kNoChild;          // its parent's next child while a leaf
     };
     struct DomainNode {
@@ -96,10 +96,6 @@ private:
         std::uint32_t pooledTrie = kNone;              // its pooled trie, once made
         char firstChild = kNoChild;
         char sibling = kNoChild;  // its parent's next child
-    };
-    struct Address {
-        std::uint32_t at;
-        std::uint32_t next;  // in its domain
     };
     struct PoolLink {
         std::uint32_t trie;  // a pooled trie
@@ -140,8 +136,8 @@ private:
     // Deques, so that growing never copies what they hold at once.
     std::deque<Domain> domains_;
     std::deque<DomainNode> domainNodes_;  // [0] is the root
-    std::deque<Address> addresses_;
     std::deque<PoolLink> poolLinks_;
+    AddressLists addresses_;
     LastAsked last_;
 };
 
