@@ -1,12 +1,12 @@
 #include "scan/index/repeat_shards.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <string>
 
 #include "scan/index/growing_text.h"
 #include "scan/index/hashing.h"
+#include "scan/index/rising_offsets.h"
 
 namespace quarnel {
 namespace {
@@ -41,7 +41,7 @@ struct RepeatShards::Shard final : AddressText::Map {
     // Fresh addresses below taken are placed: those copied are passed over, the others have
     // their "@" at placedAt in the results text, which is seen up to textSeen. The others wait
     // in one of the generations.
-    std::deque<std::uint32_t> placedAt;
+    RisingOffsets placedAt;
     std::size_t taken = 0;
     std::size_t textSeen = 0;
     std::array<Waiting, 2> waiting;

@@ -54,9 +54,11 @@ TEST(AddressLists, ManyListsOfNumbersOfEveryLength) {
         const std::size_t which = rng() % ends.size();
         const int bits = static_cast<int>(rng() % 33);
         const std::uint32_t step =
-            bits == 0 ? 1 : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(rng()) >> (32 - bits));
-        const std::uint32_t name =
-            plain[which].empty() ? static_cast<std::uint32_t>(rng()) % 1000 : plain[which].back() + step;
+            bits == 0
+                ? 1
+                : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(rng()) >> (32 - bits));
+        const std::uint32_t name = plain[which].empty() ? static_cast<std::uint32_t>(rng()) % 1000
+                                                        : plain[which].back() + step;
         if (name == 0xFFFFFFFFu || (!plain[which].empty() && name == plain[which].back())) continue;
         lists.append(ends[which], name);
         plain[which].push_back(name);
