@@ -48,7 +48,8 @@ bool AddressTries::LastAsked::isOf(std::string_view left, std::string_view right
 void AddressTries::clear() {
     last_.valid = false;
     const bool nothingAdded = edges_.empty() && domainNames_.empty() && domains_.empty() &&
-                              domainNodes_.size() == 1 && addresses_.empty() && poolLinks_.empty();
+                              domainNodes_.size() == 1 && addresses_.bytes() == 0 &&
+                              poolLinks_.empty();
     if (nothingAdded) {  // cheap for the many short texts that hold no address
         domainNodes_.front() = DomainNode{};
         return;
@@ -56,9 +57,10 @@ void AddressTries::clear() {
     locals_.clear();
     edges_.clear();
     domainNames_.clear();
+    names_ = {};
     domains_ = {};
     domainNodes_.assign(1, DomainNode{});
-    addresses_ = {};
+    addresses_.clear();
     poolLinks_ = {};
 }
 
@@ -68,30 +70,21 @@ void AddressTries::add(const AddressText& text, std::uint32_t at) {
     if (local.empty() || name.empty()) return;  // no piece with two sides lies in it
     const bool asked = last_.isOf(local, name);
     last_.valid = false;
-    std::uint32_t domain = asked ? last_.domain : findDomain(text, name);
-    if (domain == kNone) domain = addDomain(text, at, name);
+    std::uint32_t domain = asked ? last_.domain : findDomain(name);
+    if (domain == kNone) domain = addDomain(name);
     const std::uint32_t at32 = at;
     locals_.add(text, domains_[domain].trie, local, at32,
                 asked && last_.walked ? &last_.walk : nullptr);
     for (std::uint32_t g = domains_[domain].firstPool; g != kNone; g = poolLinks_[g].next) {
         locals_.add(text, poolLinks_[g].trie, local, at32);
     }
-    // Kept for the pooled tries made later.
-    const auto index = static_cast<std::uint32_t>(addresses_.size());
-    addresses_.push_back({at32, kNone});
-    Domain& owner = domains_[domain];
-    if (owner.lastAddress == kNone) {
-        owner.firstAddress = index;
-    } else {
-        addresses_[owner.lastAddress].next = index;
-    }
-    owner.lastAddress = index;
+    addresses_.append(domains_[domain].addresses, at32);
 }
 
 bool AddressTries::contains(const AddressText& text, std::string_view left,
                             std::string_view right) {
     last_.valid = false;
-    const std::uint32_t domain = findDomain(text, right);
+    const std::uint32_t domain = findDomain(right);
     if (domain != kNone) {
         const std::uint32_t node = domains_[domain].node;
         if (node != kNone) {
@@ -113,7 +106,7 @@ bool AddressTries::contains(const AddressText& text, std::string_view left,
         if (cell == nullptr) return false;
         if (cell->tag() == kLeaf) {
             const std::uint32_t only = cell->value();
-            return nameOf(text, only).substr(0, right.size()) == right &&
+            return nameOf(only).substr(0, right.size()) == right &&
                    locals_.contains(text, domains_[only].trie, left);
         }
         node = cell->value();
@@ -134,8 +127,8 @@ bool AddressTries::inDomains(const AddressText& text, std::uint32_t node, std::s
     return locals_.contains(text, domainNodes_[node].pooledTrie, left);
 }
 
-std::string_view AddressTries::nameOf(const AddressText& text, std::uint32_t domain) const {
-    return text.right(domains_[domain].at, domains_[domain].size);
+std::string_view AddressTries::nameOf(std::uint32_t domain) const {
+    return std::string_view(names_).substr(domains_[domain].name, domains_[domain].size);
 }
 
 // Makes the node's pooled trie: adds the local parts of every domain below the node, and has
@@ -146,10 +139,9 @@ void AddressTries::makePooledTrie(const AddressText& text, std::uint32_t node) {
     std::vector<std::uint32_t> pending{node};
     const auto take = [&](std::uint32_t domain) {
         joinPool(domain, trie);
-        for (std::uint32_t a = domains_[domain].firstAddress; a != kNone; a = addresses_[a].next) {
-            const std::uint32_t at = addresses_[a].at;
+        addresses_.forEach(domains_[domain].addresses, [&](std::uint32_t at) {
             locals_.add(text, trie, text.localOf(at), at);
-        }
+        });
     };
     while (!pending.empty()) {
         const std::uint32_t parent = pending.back();
@@ -176,11 +168,10 @@ void AddressTries::joinPool(std::uint32_t domain, std::uint32_t trie) {
     domains_[domain].firstPool = static_cast<std::uint32_t>(poolLinks_.size() - 1);
 }
 
-std::uint32_t AddressTries::findDomain(const AddressText& text, std::string_view name) const {
+std::uint32_t AddressTries::findDomain(std::string_view name) const {
     std::uint32_t found = kNone;
     domainNames_.anyOf(nameKey(name), [&](const CellTable::Cell& cell) {
-        const Domain& domain = domains_[cell.value()];
-        if (domain.size != name.size() || text.right(domain.at, domain.size) != name) {
+        if (nameOf(cell.value()) != name) {
             return false;
         }
         found = cell.value();
@@ -205,10 +196,11 @@ void AddressTries::countIn(std::uint32_t node, std::uint32_t domain) {
 
 // Adds a new domain to the domain trie, counting it in every node on its path, and in the
 // pooled tries made on it.
-std::uint32_t AddressTries::addDomain(const AddressText& text, std::uint32_t at,
-                                      std::string_view name) {
+std::uint32_t AddressTries::addDomain(std::string_view name) {
     const auto added = static_cast<std::uint32_t>(domains_.size());
-    Domain domain{at, static_cast<std::uint32_t>(name.size()), locals_.newTrie()};
+    Domain domain{static_cast<std::uint32_t>(names_.size()),
+                  static_cast<std::uint32_t>(name.size()), locals_.newTrie()};
+    names_ += name;
     domains_.push_back(domain);
     domainNames_.insert(nameKey(name), added, 0);
     std::uint32_t node = 0;
@@ -231,17 +223,17 @@ std::uint32_t AddressTries::addDomain(const AddressText& text, std::uint32_t at,
             node = cell->value();
             continue;
         }
-        node = splitDomainLeaf(text, *cell, depth, name);
+        node = splitDomainLeaf(*cell, depth, name);
     }
 }
 
 // The leaf met at depth characters on the path of name: its domain and name share the path,
 // which becomes a chain of nodes down to where they part, and the walk of name goes on from
 // the chain's first node.
-std::uint32_t AddressTries::splitDomainLeaf(const AddressText& text, CellTable::Cell& leaf,
-                                            std::size_t depth, std::string_view name) {
+std::uint32_t AddressTries::splitDomainLeaf(CellTable::Cell& leaf, std::size_t depth,
+                                            std::string_view name) {
     const std::uint32_t other = leaf.value();
-    const std::string_view otherName = nameOf(text, other);
+    const std::string_view otherName = nameOf(other);
     const std::size_t shared = commonPrefix(otherName, name);
     const std::uint32_t first = newDomainNode(other);
     leaf.setValue(first);

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 
+#include "scan/index/address_lists.h"
 #include "scan/index/cell_table.h"
 #include "scan/index/indexed_text_limit.h"
 #include "scan/index/suffix_tries.h"
@@ -37,8 +39,8 @@ namespace quarnel {
 // domain is in (at most one per character of Y); a new domain walks and makes O(|Y|) nodes,
 // whatever the number of children on its path (a leaf that becomes a node keeps its place in
 // its parent's list). Making a pooled trie reads every address below its node once. Space:
-// the suffix tries, 8 bytes per address to find a domain's addresses again, and a few dozen
-// bytes per domain.
+// the suffix tries, about 2 bytes per address to find a domain's addresses again, and a few
+// dozen bytes per domain.
 class AddressTries {
 public:
     static constexpr std::size_t kFewDomains = 4;
@@ -57,6 +59,23 @@ public:
     // which changes the tables but never what they answer.
     bool contains(const AddressText& text, std::string_view left, std::string_view right);
 
+    // Gives every address added a new name, rename(name), which names it in the text the tries
+    // are asked with from then on. Rename keeps the order of names, so that a domain's list
+    // stays short.
+    template <class Rename>
+    void rename(Rename&& rename) {
+        last_.valid = false;
+        locals_.renameLocals(rename);
+        AddressLists renamed;
+        for (Domain& domain : domains_) {
+            AddressLists::List list;
+            addresses_.forEach(domain.addresses,
+                               [&](std::uint32_t name) { renamed.append(list, rename(name)); });
+            domain.addresses = list;
+        }
+        addresses_ = std::move(renamed);
+    }
+
     // Whether node numbers are running out: from then on the caller must answer otherwise.
     // Only a text of gigabytes of crafted addresses comes near.
     bool full() const {
@@ -65,9 +84,9 @@ public:
     }
 
     std::size_t bytes() const {
-        return locals_.bytes() + edges_.bytes() + domainNames_.bytes() +
+        return locals_.bytes() + edges_.bytes() + domainNames_.bytes() + names_.capacity() +
                domains_.size() * sizeof(Domain) + domainNodes_.size() * sizeof(DomainNode) +
-               addresses_.size() * sizeof(Address) + poolLinks_.size() * sizeof(PoolLink);
+               addresses_.bytes() + poolLinks_.size() * sizeof(PoolLink);
     }
 
 private:
@@ -80,13 +99,12 @@ private:
     static constexpr char kNoChild = '\0';
 
     struct Domain {
-        std::uint32_t at;            // the "@" of its first address
-        std::uint32_t size;          // characters after the "@"
-        std::uint32_t trie;          // its local parts' suffix trie
-        std::uint32_t node = kNone;  // the domain trie node it ends at, or kNone
-        std::uint32_t firstAddress = kNone;
-        std::uint32_t lastAddress = kNone;
+        std::uint32_t name;               // where its name begins in names_
+        std::uint32_t size;               // characters after the "@"
+        std::uint32_t trie;               // its local parts' suffix trie
+        std::uint32_t node = kNone;       // the domain trie node it ends at, or kNone
         std::uint32_t firstPool = kNone;  // the pooled tries it is in
+        AddressLists::List addresses{};   // for the pooled tries made later
         char sibling = kNoChild;          // its parent's next child while a leaf
     };
     struct DomainNode {
@@ -96,10 +114,6 @@ private:
         std::uint32_t pooledTrie = kNone;              // its pooled trie, once made
         char firstChild = kNoChild;
         char sibling = kNoChild;  // its parent's next child
-    };
-    struct Address {
-        std::uint32_t at;
-        std::uint32_t next;  // in its domain
     };
     struct PoolLink {
         std::uint32_t trie;  // a pooled trie
@@ -123,25 +137,27 @@ private:
         bool isOf(std::string_view left, std::string_view right) const;
     };
 
-    std::uint32_t findDomain(const AddressText& text, std::string_view name) const;
-    std::uint32_t addDomain(const AddressText& text, std::uint32_t at, std::string_view name);
-    std::uint32_t splitDomainLeaf(const AddressText& text, CellTable::Cell& leaf, std::size_t depth,
-                                  std::string_view name);
+    std::uint32_t findDomain(std::string_view name) const;
+    std::uint32_t addDomain(std::string_view name);
+    std::uint32_t splitDomainLeaf(CellTable::Cell& leaf, std::size_t depth, std::string_view name);
     std::uint32_t newDomainNode(std::uint32_t first);
     void countIn(std::uint32_t node, std::uint32_t domain);
     void joinPool(std::uint32_t domain, std::uint32_t trie);
-    std::string_view nameOf(const AddressText& text, std::uint32_t domain) const;
+    std::string_view nameOf(std::uint32_t domain) const;
     bool inDomains(const AddressText& text, std::uint32_t node, std::string_view left);
     void makePooledTrie(const AddressText& text, std::uint32_t node);
 
     SuffixTries locals_;     // each domain's and each pooled trie of local parts
     CellTable edges_;        // the domain trie
     CellTable domainNames_;  // hash of a whole domain -> its index, for the usual lookup
+    // Every domain's name, once: a domain is looked up by every piece, and its name is read
+    // here, close to the others, not where its first address lies.
+    std::string names_;
     // Deques, so that growing never copies what they hold at once.
     std::deque<Domain> domains_;
     std::deque<DomainNode> domainNodes_;  // [0] is the root
-    std::deque<Address> addresses_;
     std::deque<PoolLink> poolLinks_;
+    AddressLists addresses_;
     LastAsked last_;
 };
 

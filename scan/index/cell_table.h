@@ -109,6 +109,16 @@ public:
         }
     }
 
+    // Calls change(cell) for every cell stored, which may set its value and tag (not its key).
+    template <class Change>
+    void forEachCell(Change&& change) {
+        for (Shard& shard : shards_) {
+            for (std::size_t i = 0; i < shard.capacity; ++i) {
+                if (!shard.cells[i].empty()) change(shard.cells[i]);
+            }
+        }
+    }
+
     // Stores a new cell. Cells stored earlier keep their places until their shard grows, so a
     // pointer from find stays good only until the next insert.
     void insert(std::uint64_t key, std::uint32_t value, std::uint32_t tag) {

@@ -1,12 +1,13 @@
 #include "scan/index/repeat_shards.h"
 
 #include <algorithm>
-#include <deque>
+#include <bit>
 #include <mutex>
 #include <string>
 
 #include "scan/index/growing_text.h"
 #include "scan/index/hashing.h"
+#include "scan/index/rising_offsets.h"
 
 namespace quarnel {
 namespace {
@@ -38,10 +39,17 @@ struct RepeatShards::Shard final : AddressText::Map {
     std::uint32_t firstNumbered = 0;
     std::size_t copiedFresh = 0;  // fresh addresses copied
     std::size_t fresh = 0;        // fresh addresses so far
-    // Fresh addresses below taken are placed: those copied are passed over, the others have
-    // their "@" at placedAt in the results text, which is seen up to textSeen. The others wait
-    // in one of the generations.
-    std::deque<std::uint32_t> placedAt;
+    // Fresh addresses below taken are placed: their "@" is at copiedAt (those copied, until the
+    // copy goes) or placedAt (the others) in the results text, which is seen up to textSeen.
+    // The others wait in one of the generations. Once every copied address is placed, the copy
+    // goes: the tries name the copied ones by the offset of their "@" in the results text.
+    RisingOffsets copiedAt;
+    RisingOffsets placedAt;
+    // The characters after the "@" of each copied address not yet taken, from taken on.
+    std::vector<std::uint32_t> copiedRight;
+    std::size_t nextTake = 0;  // the copy's size at which its placed addresses are next taken
+    bool copyDecided = false;  // whether the copy went, or stays for good
+    bool copyGone = false;
     std::size_t taken = 0;
     std::size_t textSeen = 0;
     std::array<Waiting, 2> waiting;
@@ -50,10 +58,15 @@ struct RepeatShards::Shard final : AddressText::Map {
     const char* results;  // the results text's first byte, which stays where it is
     PlacedAddresses placed;
 
-    Shard(const char* resultsText, std::uint64_t limit) : results(resultsText), placed(limit) {}
+    Shard(const char* resultsText, std::uint64_t limit) : results(resultsText), placed(limit) {
+        placed.keepFrom(0);
+    }
 
     AddressText::At locate(std::uint32_t name) const override {
-        if (name < firstNumbered) return {copy.view(), name};
+        if (name < firstNumbered) {
+            if (copyGone) return {std::string_view(results, textSeen), name};
+            return {copy.view(), name};
+        }
         const std::size_t i = name - firstNumbered + copiedFresh;
         if (i < taken) return {std::string_view(results, textSeen), placedAt[i - copiedFresh]};
         const Waiting& in = waitingOf(i);
@@ -114,15 +127,20 @@ bool RepeatShards::repeatInCopy(Shard& own, std::string_view address, std::strin
     const std::size_t name = own.copy.size() + left.size();
     own.copy.append(address);
     own.tries.add(AddressText(own.copy.view()), static_cast<std::uint32_t>(name));
+    own.copiedRight.push_back(static_cast<std::uint32_t>(right.size()));
     ++own.fresh;
     if (own.tries.full()) own.describes = false;  // the results text answers
     // The later addresses are numbered past every offset in the copy.
-    // The places of copied addresses are never looked up.
     if (own.copy.size() >= copiedByShard_) {
         own.copying = false;
         own.firstNumbered = static_cast<std::uint32_t>(own.copy.size() + 1);
         own.copiedFresh = own.fresh;
-        own.placed.keepFrom(own.fresh);
+    }
+    // Where the copied addresses lie in the results text is taken now and then, so that the
+    // ends placed meanwhile are not all held.
+    if (own.copy.size() >= own.nextTake) {
+        own.nextTake = own.copy.size() + generation_;
+        takePlaced(own);
     }
     return false;
 }
@@ -179,8 +197,17 @@ void RepeatShards::takePlaced(Shard& own) {
     }
     if (placed == own.taken) return;
     own.textSeen = own.placed.end(placed - 1);
-    // Each "@" from the address's end, by its waiting copy: the results text is not read here.
-    for (std::size_t i = std::max(own.taken, own.copiedFresh); i < placed; ++i) {
+    // Each "@" from the address's end, by the characters after it: the results text is not
+    // read here.
+    std::size_t i = own.taken;
+    if (own.copying || i < own.copiedFresh) {
+        for (; i < placed && (own.copying || i < own.copiedFresh); ++i) {
+            own.copiedAt.push_back(own.placed.end(i) - own.copiedRight[i - own.taken] - 1);
+        }
+        own.copiedRight.erase(own.copiedRight.begin(),
+                              own.copiedRight.begin() + static_cast<std::ptrdiff_t>(i - own.taken));
+    }
+    for (; i < placed; ++i) {
         const Waiting& in = own.waitingOf(i);
         own.placedAt.push_back(own.placed.end(i) - in.right[i - in.first] - 1);
     }
@@ -189,6 +216,44 @@ void RepeatShards::takePlaced(Shard& own) {
     for (Waiting& generation : own.waiting) {
         if (!generation.at.empty() && generation.end() <= own.taken) generation.clear();
     }
+    if (!own.copying && !own.copyDecided && own.taken >= own.copiedFresh) dropCopy(own);
+}
+
+// Every copied address is placed: the tries name each by the offset of its "@" in the results
+// text in place of that in the copy, and the copy goes. The numbered ones are numbered from past
+// those offsets from then on. Copied addresses are a prefix of the fresh ones, in the order of
+// both texts, so the names stay apart and keep their order.
+void RepeatShards::dropCopy(Shard& own) {
+    own.copyDecided = true;
+    const std::uint64_t numbered = own.fresh - own.copiedFresh;
+    if (own.textSeen + numbered >= kNoShard) return;  // it reads in the copy as before
+    const std::string_view copy = own.copy.view();
+    // A copied address's number is the count of "@" before its own in the copy: a rank over a
+    // bitmap of them.
+    std::vector<std::uint64_t> ats(copy.size() / 64 + 1);
+    for (std::size_t at = copy.find('@'); at != std::string_view::npos;
+         at = copy.find('@', at + 1)) {
+        ats[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    std::vector<std::uint32_t> before(ats.size());
+    std::uint32_t count = 0;
+    for (std::size_t w = 0; w < ats.size(); ++w) {
+        before[w] = count;
+        count += static_cast<std::uint32_t>(std::popcount(ats[w]));
+    }
+    const std::uint32_t oldFirst = own.firstNumbered;
+    const auto newFirst = static_cast<std::uint32_t>(own.textSeen);
+    own.tries.rename([&](std::uint32_t name) {
+        if (name >= oldFirst) return name - oldFirst + newFirst;
+        const std::uint64_t below = (std::uint64_t{1} << (name % 64)) - 1;
+        return own.copiedAt[before[name / 64] +
+                            static_cast<std::uint32_t>(std::popcount(ats[name / 64] & below))];
+    });
+    own.firstNumbered = newFirst;
+    own.copiedAt = {};
+    own.copiedRight = {};
+    own.copy.clear();
+    own.copyGone = true;
 }
 
 }  // namespace quarnel

@@ -43,12 +43,17 @@ namespace quarnel {
 // each later address by number and read it where it lies, in the results text, whose bytes
 // never move, once the run's thread has placed it there, and until then in a small text of
 // the shard's own (two generations, each emptied once all it holds are placed). From then on
-// a shard keeps a 4-byte offset per address, not its characters:
+// a shard keeps an offset per address (about 2 bytes, RisingOffsets), not its characters:
 //
 //   fresh addresses  c0 c1 c2 | a0 a1 a2 a3 a4 a5    (names: offsets in the copy | numbers)
 //   copied           c0 c1 c2                        (read in the shard's copy)
 //   placed                      a0 a1 a2 a3          (read in the results text, by offset)
 //   waiting                                 a4 a5    (read in the shard's small text)
+//
+// Once every copied address is placed too, the copy goes: the tries are given new names, the
+// offset of each copied address's "@" in the results text (kept as they were placed) and the
+// numbers counted on from past the last of those, and read the copied ones where the numbered
+// placed ones lie. So at scale a shard holds no address's characters for long.
 //
 // Each answer is exact, whatever the lag: the tries hold every fresh address from its answer
 // on, wherever it is read.
@@ -119,6 +124,7 @@ private:
     bool repeatInPlace(Shard& own, std::string_view address, std::string_view left,
                        std::string_view right);
     void takePlaced(Shard& own);
+    void dropCopy(Shard& own);
 
     std::vector<std::unique_ptr<Shard>> shards_;
     std::size_t generation_;

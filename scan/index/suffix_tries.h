@@ -7,6 +7,7 @@
 
 #include "scan/index/address_text.h"
 #include "scan/index/cell_table.h"
+#include "scan/index/trie_cells.h"
 
 namespace quarnel {
 
@@ -84,6 +85,17 @@ public:
     // there, with no cell added since.
     void add(const AddressText& text, std::uint32_t trie, std::string_view local, std::uint32_t at,
              const Walk* walked = nullptr);
+
+    // Gives every local part added a new name, rename(name), which names it in the text the
+    // tries are asked with from then on.
+    template <class Rename>
+    void renameLocals(Rename&& rename) {
+        nodes_.forEachCell([&](CellTable::Cell& cell) { cell.setValue(rename(cell.value())); });
+        // Only leaves of the tries of edges name a local part; inner nodes name a node.
+        longEdges_.forEachCell([&](CellTable::Cell& cell) {
+            if (cell.tag() == trie_cells::kLeaf) cell.setValue(rename(cell.value()));
+        });
+    }
 
 private:
     // Node numbers of the tries of edges stay below this, with room for one local part's

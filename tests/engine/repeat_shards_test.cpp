@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
@@ -38,10 +39,13 @@ TEST(RepeatShards, PiecesThatMayLieInAnyAddressHaveNoShard) {
 // candidate takes: with "@" inside, at its end, or without it.
 class Candidates {
 public:
-    explicit Candidates(std::uint64_t seed) : rng_(seed) {}
+    // With longLocals, the addresses' local parts are mostly longer than a hashed path of the
+    // suffix tries, many of them suffixes of others.
+    Candidates(std::uint64_t seed, bool longLocals) : rng_(seed), longLocals_(longLocals) {}
 
     std::string next(const std::string& plain) {
         const int s = std::uniform_int_distribution<int>(0, 9)(rng_);
+        if (longLocals_ && s < 7) return longLocal() + "@" + pick({"q", "qr", "q.r", "b"});
         if (s == 6 && !plain.empty()) {  // a piece of the text, which often holds "@"
             const std::size_t from =
                 std::uniform_int_distribution<std::size_t>(0, plain.size() - 1)(rng_);
@@ -57,6 +61,14 @@ public:
     }
 
 private:
+    std::string pick(std::initializer_list<const char*> words) {
+        return *(words.begin() +
+                 std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(rng_));
+    }
+    std::string longLocal() {
+        const std::size_t run = std::uniform_int_distribution<std::size_t>(58, 66)(rng_);
+        return (upTo(2) == 1 ? word() : "") + std::string(run, 'a') + pick({"b", "nb", "1b", ""});
+    }
     std::string word() {
         static const std::string alphabet = "abnA1.-_";
         std::string w;
@@ -67,6 +79,7 @@ private:
     }
 
     std::mt19937_64 rng_;
+    bool longLocals_;
 };
 
 struct Result {
@@ -79,13 +92,13 @@ struct Result {
 // search, as the run's thread would ask the results text. Every answer is the plain search's
 // of the text of those accepted so far.
 Result runAhead(std::size_t shardCount, RepeatShards::Sizes sizes, std::uint64_t seed,
-                std::size_t most) {
+                std::size_t most, bool longLocals = false) {
     struct Asked {
         std::string candidate;
         std::uint32_t shard;
         std::optional<bool> answer;
     };
-    Candidates candidates(seed);
+    Candidates candidates(seed, longLocals);
     ResultsText results;
     RepeatShards shards(shardCount, results, sizes);
     std::string plain;
@@ -140,6 +153,16 @@ TEST(RepeatShards, AnswerAsThePlainSearchWhateverTheGenerationsHold) {
         for (std::uint64_t seed = 0; seed < 20; ++seed) {
             runAhead(2, {.generation = generation, .copied = 0}, seed, 40);
             runAhead(2, {.generation = generation, .copied = 200}, seed, 40);
+        }
+    }
+}
+
+// Local parts beyond a hashed path, which only the tries of edges hold, read in the copy, then
+// in the results text once the copy goes.
+TEST(RepeatShards, AnswerAsThePlainSearchForLongLocalParts) {
+    for (const std::size_t copied : {RepeatShards::kCopied, std::size_t{0}, std::size_t{2000}}) {
+        for (std::uint64_t seed = 0; seed < 10; ++seed) {
+            runAhead(2, {.generation = 100, .copied = copied}, seed, 40, true);
         }
     }
 }
