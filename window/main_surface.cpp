@@ -116,6 +116,11 @@ void MainSurface::pumpEvents(std::uint64_t yields, std::uint64_t bytes) {
     pump_.offer(yields + bytes);
 }
 
+// Asked every few milliseconds of a wait: the clock is read at each.
+void MainSurface::waitForRecords() {
+    pump_.offer(EventPump::kWorkPerClockRead);
+}
+
 void MainSurface::showPendingWrites() {
     if (pending_.title)
         controls_.window->setWindowTitle(toQString(*std::exchange(pending_.title, std::nullopt)));

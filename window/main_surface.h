@@ -87,6 +87,7 @@ public:
     void showMessage(std::string_view text, std::string_view title, BoxIcon icon) override;
 
     void pumpEvents(std::uint64_t yields, std::uint64_t bytes) override;
+    void waitForRecords() override;
 
     // Writes on the widgets what a run has set since they were last written.
     void showPendingWrites();

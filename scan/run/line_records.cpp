@@ -70,7 +70,7 @@ RecordReader::~RecordReader() {
 LineRecord RecordReader::next() {
     while (at_ == end_) {
         if (slab_ != nullptr) queue_.release();
-        slab_ = queue_.take();
+        slab_ = queue_.take(whileWaiting_);
         at_ = 0;
         end_ = 0;
         asked_ = 0;

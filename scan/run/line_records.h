@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "scan/run/record_queue.h"
 
@@ -281,11 +283,14 @@ public:
 
     // The next record; raises the producer's failure where it stands among the records.
     LineRecord next();
+    // What runs, every RecordQueue::kServeEvery, while next() waits for a slab.
+    void whileWaiting(std::function<void()> serve) { whileWaiting_ = std::move(serve); }
 
 private:
     LineRecord nextInSlab();
 
     RecordQueue& queue_;
+    std::function<void()> whileWaiting_;
     const RecordQueue::Slab* slab_ = nullptr;
     std::size_t at_ = 0;
     std::size_t end_ = 0;    // the slab's size, fixed once it is handed over

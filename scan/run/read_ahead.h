@@ -59,6 +59,8 @@ public:
     // The next record from the reader thread, waiting for it; raises a failure met while
     // reading where it stood.
     LineRecord next() { return records_.next(); }
+    // What next() runs now and then while it waits (RecordReader::whileWaiting).
+    void whileWaiting(std::function<void()> serve) { records_.whileWaiting(std::move(serve)); }
     // On the run's thread: makes the records and has steps (a final ScanSteps) make each
     // record's steps at once, until one stops the scan or ends the file (the outcome). A
     // failure while reading is raised where it stands among them.

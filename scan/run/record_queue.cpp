@@ -96,7 +96,7 @@ std::size_t RecordQueue::answeredByAll() const {
 // Slabs are taken in the order published; the one taken stays out until released. A failure
 // of the producer comes after every slab it published; one of an answerer before the first
 // slab it did not answer.
-const RecordQueue::Slab* RecordQueue::take() {
+const RecordQueue::Slab* RecordQueue::take(const std::function<void()>& whileWaiting) {
     std::unique_lock<std::mutex> lock(mutex_);
     const auto ready = [this] {
         return cancelled_ || answeringFailure_ || released_ < answeredByAll() ||
@@ -108,7 +108,15 @@ const RecordQueue::Slab* RecordQueue::take() {
             if (answered_[a] == released_ && released_ < published_) filled_[a].notify_one();
         }
         consumerWaiting_ = true;
-        ready_.wait(lock, ready);
+        if (whileWaiting) {
+            while (!ready_.wait_for(lock, kServeEvery, ready)) {
+                lock.unlock();
+                whileWaiting();
+                lock.lock();
+            }
+        } else {
+            ready_.wait(lock, ready);
+        }
         consumerWaiting_ = false;
     }
     if (cancelled_ || released_ == answeredByAll()) return nullptr;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -87,8 +89,11 @@ public:
     void failAnswering(std::exception_ptr failure);
 
     // Consumer: the next slab filled and answered, waiting for it; null once the queue is
-    // cancelled or failed.
-    const Slab* take();
+    // cancelled or failed. While it waits, whileWaiting runs every kServeEvery, outside the
+    // lock: the consumer is the window's thread, which an answerer busy with its shard for a
+    // tenth of a second must not leave unserved.
+    const Slab* take(const std::function<void()>& whileWaiting = {});
+    static constexpr std::chrono::milliseconds kServeEvery{4};
     // Consumer: gives the slab last taken back to the producer.
     void release();
     // Consumer: the failure handed over, once every slab before it has been taken.

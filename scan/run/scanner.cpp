@@ -178,6 +178,7 @@ bool Scanner::scanEntry(std::size_t i, std::uint64_t counted, std::string_view s
     // nested start; reading on after such a close fails as reading a closed slot does.
     const std::shared_ptr<LineReader> reader = slots_.reader(FileSlots::kScanSlot);
     ahead.start(reader, threads_.readAhead, threads_.blocksAhead);
+    ahead.whileWaiting([this] { surface_.waitForRecords(); });
     const bool stopped = replayLines(ahead, reader.get(), sepVal, mailCtr, hooks, run);
     // Nothing reads the file once the slot is closed.
     ahead.stop();
