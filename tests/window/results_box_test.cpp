@@ -94,6 +94,7 @@ private slots:
     void wordAcrossInsertedBreakReadsWhole();
     void characterPlacesMapBothWays();
     void fillsAcrossTurnsFromTopWithTextReadableAtOnce();
+    void fillingBelowTheViewPaintsNothingButTheScrollBarGrows();
     void longerTextAppendsKeepingWhatIsShown();
     void otherTextReplacesAndEmptyEmpties();
     void emptiesAtOnceAndDestroysOldDocumentElsewhere();
@@ -232,6 +233,48 @@ void ResultsBoxTest::fillsAcrossTurnsFromTopWithTextReadableAtOnce() {
     QCOMPARE(shown.box.textCursor().selectionStart(), 0);
     QCOMPARE(shown.box.textCursor().selectionEnd(), shown.box.document()->characterCount() - 1);
     QCOMPARE(shown.box.verticalScrollBar()->value(), 0);
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Text that goes in below what the box shows leaves the view unpainted (every paint shapes
+// each visible line anew), yet the scroll bar follows the text as it grows; once the view
+// shows the end, what goes in is painted.
+void ResultsBoxTest::fillingBelowTheViewPaintsNothingButTheScrollBarGrows() {
+    const std::string text = addresses(400'000);
+    ShownBox shown;
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.box));
+    QScrollBar* bar = shown.box.verticalScrollBar();
+    PaintCounter counter(shown.box.viewport());
+    QSignalSpy ranges(bar, &QScrollBar::rangeChanged);
+    shown.box.setResults(text);  // the first batch goes in at once, and fills the view
+    QVERIFY(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
+    QVERIFY(!shown.box.isFilled());
+    const int painted = counter.paints;
+    const qsizetype ranged = ranges.count();
+    QVERIFY(QTest::qWaitFor([&] { return shown.box.isFilled(); }));
+    QCOMPARE(counter.paints, painted);
+    QVERIFY(ranges.count() > ranged + 10);  // as each batch went in
+    QVERIFY(bar->maximum() >= shown.box.document()->blockCount() - 30);
+    QCOMPARE(bar->value(), 0);
+
+    // At the end of the text, the next file's results are painted as they go in.
+    bar->setValue(bar->maximum());
+    QVERIFY(QTest::qWaitFor([&] { return counter.paints > painted; }, 1000));
+    const int atEnd = counter.paints;
+    QVERIFY(shown.grow("," + addresses(100, ",", 400'000)));
+    QVERIFY(QTest::qWaitFor([&] { return counter.paints > atEnd; }, 1000));
 }
 
 // The results after a second file start with those after the first: only the new end goes

@@ -1,6 +1,7 @@
 #include "window/results_box/results_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "scan/line_breaks.h"
 
@@ -10,8 +11,20 @@ ResultsBlocks::Span ResultsBlocks::nextSpan(QByteArrayView text, qsizetype from,
     const qsizetype size = text.size();
     const qsizetype limit = std::min(size, from + std::max<qsizetype>(kMaxChars - held, 0));
     // A line break of the text's own ends the block there, as it would in any text widget.
-    for (qsizetype i = from; i < limit; ++i) {
-        if (isLineBreak(text[i])) return {i, i + lineBreakSize(text, i), true};
+    // Searched for with memchr, not by a test of each character: the box's filling reads the
+    // whole results text here.
+    const char* begin = text.data() + from;
+    auto length = static_cast<std::size_t>(limit - from);
+    const char* lineBreak = nullptr;
+    for (const char c : {'\n', '\r'}) {
+        if (const void* found = std::memchr(begin, c, length)) {
+            lineBreak = static_cast<const char*>(found);
+            length = static_cast<std::size_t>(lineBreak - begin);
+        }
+    }
+    if (lineBreak != nullptr) {
+        const qsizetype i = lineBreak - text.data();
+        return {i, i + lineBreakSize(text, i), true};
     }
     if (limit == size) return {size, size, false};  // the block stays open for what follows
     // Right after a separator, so addresses stay whole; mid-address only when none fits.

@@ -1,11 +1,13 @@
 #include "window/results_box/results_box.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -124,10 +126,30 @@ void ResultsBox::feedBatch() {
     const bool wasEmpty = document()->isEmpty();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    end.insertText(batch);
+    if (endIsBelowView()) {
+        // Text that goes in below what the box shows changes nothing on screen, yet the
+        // document's layout asks for the whole view to be painted, every visible line shaped
+        // anew, at every turn of the filling. The layout keeps quiet meanwhile, and only the
+        // scroll bar learns the new size.
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        {
+            const QSignalBlocker quiet(layout);
+            end.insertText(batch);
+        }
+        emit layout->documentSizeChanged(layout->documentSize());
+    } else {
+        end.insertText(batch);
+    }
     fed_ = from;
     // The box's own cursor sat where the text went in; a new text is read from its start.
     if (wasEmpty) moveCursor(QTextCursor::Start);
+}
+
+// Every block takes one line at least, so a last block further down than the view has lines
+// lies below it, whatever wraps above.
+bool ResultsBox::endIsBelowView() const {
+    const int linesShown = viewport()->height() / std::max(fontMetrics().lineSpacing(), 1) + 2;
+    return document()->blockCount() - 1 > firstVisibleBlock().blockNumber() + linesShown;
 }
 
 // A document of the same settings in place of the one shown, which goes to retired_.

@@ -74,6 +74,7 @@ protected:
 
 private:
     void feedBatch();
+    bool endIsBelowView() const;
     void showEmptyDocument();
     void dropClickCursors();
 
