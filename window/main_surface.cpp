@@ -119,6 +119,10 @@ void MainSurface::pumpEvents(std::uint64_t yields, std::uint64_t bytes) {
 // Asked every few milliseconds of a wait: the clock is read at each.
 void MainSurface::waitForRecords() {
     pump_.offer(EventPump::kWorkPerClockRead);
+    // Time the run's thread would only wait: the box fills the document of this file's
+    // results ahead, a batch at a time, so less is left to fill once the file is done.
+    if (resultsSoFar_ && resultsKeeper_)
+        controls_.txtDisplayBox->prepare(resultsSoFar_(), resultsKeeper_());
 }
 
 void MainSurface::showPendingWrites() {

@@ -84,6 +84,13 @@ public:
         resultsKeeper_ = std::move(keeper);
     }
 
+    // The results text as the scan has it now, on the run's thread: while the run waits for
+    // other threads, the box fills ahead, hidden, the document it will show (ResultsBox::
+    // prepare).
+    void setResultsSoFar(std::function<std::string_view()> resultsSoFar) {
+        resultsSoFar_ = std::move(resultsSoFar);
+    }
+
     void showMessage(std::string_view text, std::string_view title, BoxIcon icon) override;
 
     void pumpEvents(std::uint64_t yields, std::uint64_t bytes) override;
@@ -94,6 +101,7 @@ public:
 
 private:
     std::function<std::shared_ptr<const void>()> resultsKeeper_;
+    std::function<std::string_view()> resultsSoFar_;
 
     // Writes a run makes to the title, status and progress bar are held here and shown at
     // the next pump: a scan sets them per line or per candidate, far more often than anyone

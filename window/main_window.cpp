@@ -75,6 +75,7 @@ Main::Main(DesktopServices& desktop, FileSlots& fileSlots, std::chrono::millisec
     surface_ = std::make_unique<MainSurface>(controls_, desktop_, pumpInterval);
     scanner_ = std::make_unique<Scanner>(*surface_, fileSlots);
     surface_->setResultsKeeper([this] { return scanner_->foundMails().shareText(); });
+    surface_->setResultsSoFar([this] { return scanner_->foundMails().text(); });
     connect(controls_.bnScan, &QAbstractButton::clicked, this, &Main::onScanClicked);
     setFocusOrder();
     bindEscapeToScanButton();

@@ -109,11 +109,12 @@ const RecordQueue::Slab* RecordQueue::take(const std::function<void()>& whileWai
         }
         consumerWaiting_ = true;
         if (whileWaiting) {
-            while (!ready_.wait_for(lock, kServeEvery, ready)) {
+            // At once too: the consumer may spend a wait on work it has to do anyway.
+            do {
                 lock.unlock();
                 whileWaiting();
                 lock.lock();
-            }
+            } while (!ready_.wait_for(lock, kServeEvery, ready));
         } else {
             ready_.wait(lock, ready);
         }

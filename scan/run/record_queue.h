@@ -89,9 +89,10 @@ public:
     void failAnswering(std::exception_ptr failure);
 
     // Consumer: the next slab filled and answered, waiting for it; null once the queue is
-    // cancelled or failed. While it waits, whileWaiting runs every kServeEvery, outside the
-    // lock: the consumer is the window's thread, which an answerer busy with its shard for a
-    // tenth of a second must not leave unserved.
+    // cancelled or failed. While it waits, whileWaiting runs as the wait begins and every
+    // kServeEvery, outside the lock: the consumer is the window's thread, which an answerer
+    // busy with its shard for a tenth of a second must not leave unserved, and which may spend
+    // a wait on work of its own.
     const Slab* take(const std::function<void()>& whileWaiting = {});
     static constexpr std::chrono::milliseconds kServeEvery{4};
     // Consumer: gives the slab last taken back to the producer.

@@ -66,9 +66,10 @@ public:
     virtual void pumpEvents(std::uint64_t yields, std::uint64_t bytes) = 0;
 
     // The run's thread waits for what other threads read or answer ahead of it, and asks this
-    // every few milliseconds meanwhile; nothing of the scan lies between two calls, so this is
-    // no yield of the scan. A window that serves its loop by time may serve it here, so it is
-    // never left unserved while a file is read slowly or an answer takes long.
+    // as it begins to wait and every few milliseconds meanwhile; nothing of the scan lies
+    // between two calls, so this is no yield of the scan. A window that serves its loop by
+    // time may serve it here, so it is never left unserved while a file is read slowly or an
+    // answer takes long, and may do work of its own that does not touch the scan.
     virtual void waitForRecords() {}
 };
 

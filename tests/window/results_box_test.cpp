@@ -95,6 +95,8 @@ private slots:
     void characterPlacesMapBothWays();
     void fillsAcrossTurnsFromTopWithTextReadableAtOnce();
     void fillingBelowTheViewPaintsNothingButTheScrollBarGrows();
+    void preparedAheadShowsAtOnceAsIfFilled();
+    void preparedForAnotherTextIsDropped();
     void longerTextAppendsKeepingWhatIsShown();
     void otherTextReplacesAndEmptyEmpties();
     void emptiesAtOnceAndDestroysOldDocumentElsewhere();
@@ -275,6 +277,74 @@ void ResultsBoxTest::fillingBelowTheViewPaintsNothingButTheScrollBarGrows() {
     const int atEnd = counter.paints;
     QVERIFY(shown.grow("," + addresses(100, ",", 400'000)));
     QVERIFY(QTest::qWaitFor([&] { return counter.paints > atEnd; }, 1000));
+}
+
+// The results of a run fed ahead while the box shows nothing, as the run's text grows: given
+// the same text at the file's end, the box shows what it prepared at once, and everything
+// reads as in a box that filled it all after the file, its breaks between blocks included.
+void ResultsBoxTest::preparedAheadShowsAtOnceAsIfFilled() {
+    const std::string text = addresses(100'000);
+    ShownBox shown;
+    shown.box.setResults({});
+    for (std::size_t part = 0; part < 10; ++part) {
+        const std::size_t end = text.size() * (part + 1) / 10;
+        shown.held.append(std::string_view(text).substr(shown.held.view().size(),
+                                                        end - shown.held.view().size()));
+        shown.box.prepare(shown.held.view(), shown.held.share());
+    }
+    QVERIFY(shown.box.document()->isEmpty());  // nothing shows before the file is done
+    QCOMPARE(shown.box.text(), QString());
+    const std::string more = "," + addresses(10, ",", 100'000);
+    shown.held.append(more);
+    shown.box.setResults(shown.held.view(), shown.held.share());
+    QVERIFY(shown.box.shownLength() > static_cast<qsizetype>(text.size()) / 2);
+    QVERIFY(QTest::qWaitFor([&] { return shown.box.isFilled(); }));
+    QCOMPARE(shown.box.text(), qs(text + more));
+    QCOMPARE(shown.box.textCursor().position(), 0);
+
+    ShownBox filledAfter;
+    QVERIFY(filledAfter.fill(text + more));
+    QCOMPARE(shown.box.toPlainText(), filledAfter.box.toPlainText());
+    shown.box.setFocus();
+    QTest::keySequence(&shown.box, QKeySequence::SelectAll);
+    QCOMPARE(shown.copySelection(), qs(text + more));
+}
+
+// What was prepared for one text goes when the box is given another, or none, or when the
+// results were emptied meanwhile; nothing is prepared while the box shows text, nor of bytes
+// without a keeper.
+void ResultsBoxTest::preparedForAnotherTextIsDropped() {
+    const std::string text = addresses(50'000);
+    ShownBox shown;
+    shown.held.append(text);
+    shown.box.prepare(shown.held.view(), shown.held.share());
+    GrowingText other;
+    other.append(addresses(50'000, ",", 3));
+    shown.box.setResults(other.view(), other.share());
+    QVERIFY(QTest::qWaitFor([&] { return shown.box.isFilled(); }));
+    QCOMPARE(shown.box.text(), qs(std::string(other.view())));
+
+    shown.box.setResults({});
+    shown.box.prepare(shown.held.view(), shown.held.share());
+    shown.box.setResults({});  // a new run
+    shown.box.setResults(shown.held.view().substr(0, 100), shown.held.share());
+    QCOMPARE(shown.box.text(), qs(text.substr(0, 100)));
+    QVERIFY(shown.box.isFilled());
+
+    // While it shows text, a second file's results are not prepared but appended after it.
+    ShownBox second;
+    QVERIFY(second.fill(text.substr(0, 100)));
+    second.box.prepare(second.held.view(), second.held.share());
+    QVERIFY(second.grow(std::string_view(text).substr(100)));
+    QCOMPARE(second.box.text(), qs(text));
+    QCOMPARE(second.box.toPlainText().remove(u'\n'), qs(text));
+
+    shown.box.setResults({});
+    shown.box.prepare(shown.held.view(), nullptr);
+    shown.box.setResults(shown.held.view(), nullptr);
+    QVERIFY(shown.box.shownLength() < static_cast<qsizetype>(text.size()));  // one batch
+    QVERIFY(QTest::qWaitFor([&] { return shown.box.isFilled(); }));
+    QCOMPARE(shown.box.text(), qs(text));
 }
 
 // The results after a second file start with those after the first: only the new end goes

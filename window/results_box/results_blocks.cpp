@@ -34,6 +34,26 @@ ResultsBlocks::Span ResultsBlocks::nextSpan(QByteArrayView text, qsizetype from,
     return {limit, limit, true};
 }
 
+qsizetype ResultsBlocks::cutBatch(QByteArrayView text, qsizetype from, qsizetype& held,
+                                  qsizetype maxChars, QString& batch) {
+    batch.clear();
+    batch.reserve(maxChars + maxChars / kMaxChars + 2);
+    while (from < text.size() && batch.size() < maxChars) {
+        // A block left open at the end of the text goes on when the text grows.
+        const Span span = nextSpan(text, from, held);
+        batch.append(QLatin1StringView(text.data() + from, span.end - from));
+        if (span.breaks) {
+            batch.append(QChar::ParagraphSeparator);
+            startBlock(span.resume);
+            held = 0;
+        } else {
+            held += span.end - from;
+        }
+        from = span.resume;
+    }
+    return from;
+}
+
 void ResultsBlocks::clear() {
     starts_.assign(1, 0);
 }

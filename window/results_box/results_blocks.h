@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <vector>
 
 namespace quarnel {
@@ -23,6 +24,13 @@ public:
         bool breaks;
     };
     static Span nextSpan(QByteArrayView text, qsizetype from, qsizetype held);
+
+    // The text from `from` on, as the document takes it next: about maxChars characters, with
+    // a paragraph separator after each block that ends there, whose successor's start is
+    // noted. `held` is what the document's last block holds, and is kept up to date; returns
+    // where in the text the batch ends.
+    qsizetype cutBatch(QByteArrayView text, qsizetype from, qsizetype& held, qsizetype maxChars,
+                       QString& batch);
 
     // Back to one empty block at offset 0.
     void clear();

@@ -71,6 +71,11 @@ void ResultsBox::setResults(std::string_view text, std::shared_ptr<const void> k
         blocks_.clear();
         emit releasingText();
     }
+    if (text_.isEmpty() && showPrepared(next)) {
+        // Its blocks are in place; what the run added since goes in below.
+    } else {
+        dropPrepared();
+    }
     text_ = next;
     keeper_ = std::move(keeper);
     // One batch at once: results of ordinary size show without waiting for the loop.
@@ -108,21 +113,7 @@ std::unique_ptr<QMimeData> ResultsBox::clipboardText(qsizetype from, qsizetype t
 
 void ResultsBox::feedBatch() {
     QString batch;
-    batch.reserve(kBatchChars + kBatchChars / ResultsBlocks::kMaxChars + 2);
-    qsizetype from = fed_;
-    while (from < text_.size() && batch.size() < kBatchChars) {
-        // A block left open at the end of the text goes on when the text grows.
-        const ResultsBlocks::Span span = ResultsBlocks::nextSpan(text_, from, openBlock_);
-        batch.append(QLatin1StringView(text_.data() + from, span.end - from));
-        if (span.breaks) {
-            batch.append(QChar::ParagraphSeparator);
-            blocks_.startBlock(span.resume);
-            openBlock_ = 0;
-        } else {
-            openBlock_ += span.end - from;
-        }
-        from = span.resume;
-    }
+    const qsizetype from = blocks_.cutBatch(text_, fed_, openBlock_, kBatchChars, batch);
     const bool wasEmpty = document()->isEmpty();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
@@ -152,18 +143,75 @@ bool ResultsBox::endIsBelowView() const {
     return document()->blockCount() - 1 > firstVisibleBlock().blockNumber() + linesShown;
 }
 
-// A document of the same settings in place of the one shown, which goes to retired_.
-void ResultsBox::showEmptyDocument() {
-    QTextDocument* old = document();
+void ResultsBox::prepare(std::string_view textSoFar, std::shared_ptr<const void> keeper) {
+    const QByteArrayView text(textSoFar.data(), static_cast<qsizetype>(textSoFar.size()));
+    if (!text_.isEmpty() || !keeper || QAccessible::isActive()) return;
+    if (prepared_.document != nullptr && text.data() != prepared_.text.data()) dropPrepared();
+    // Whole batches only: each costs the layout of the block it ends in.
+    if (text.size() - prepared_.fed < kBatchChars) return;
+    // Its layout is the box's kind, but serves no view until shown: then the box lays out
+    // its blocks at its own width.
+    if (prepared_.document == nullptr) prepared_.document = newDocument();
+    if (prepared_.document->blockCount() >= kPreparedBlocks) return;
+    prepared_.text = text;
+    prepared_.keeper = std::move(keeper);
+    QString batch;
+    const qsizetype end =
+        prepared_.blocks.cutBatch(text, prepared_.fed, prepared_.openBlock, kBatchChars, batch);
+    QTextCursor at(prepared_.document);
+    at.movePosition(QTextCursor::End);
+    const int firstNew = at.blockNumber();
+    at.insertText(batch);
+    prepared_.fed = end;
+    // Showing the document lays out every block afresh, which first makes each one's layout
+    // object: made here, that costs the window no gap then.
+    for (QTextBlock block = prepared_.document->findBlockByNumber(firstNew); block.isValid();
+         block = block.next()) {
+        block.layout();
+    }
+}
+
+// The box shows nothing: the document prepared ahead takes the place of its empty one when it
+// holds a start of next. Assistive tools, should they have come meanwhile, are told of text
+// only as it goes in, so then the box fills as ever.
+bool ResultsBox::showPrepared(QByteArrayView next) {
+    const bool holdsAStart = prepared_.document != nullptr &&
+                             next.data() == prepared_.text.data() && next.size() >= prepared_.fed;
+    if (!holdsAStart || QAccessible::isActive()) return false;
+    showDocument(std::exchange(prepared_.document, nullptr));
+    moveCursor(QTextCursor::Start);  // dropping the click cursors clicked into the text
+    blocks_ = std::move(prepared_.blocks);
+    fed_ = prepared_.fed;
+    openBlock_ = prepared_.openBlock;
+    prepared_ = {};
+    return true;
+}
+
+void ResultsBox::dropPrepared() {
+    if (prepared_.document == nullptr) return;
+    prepared_.document->setParent(nullptr);
+    retired_.retire(prepared_.document);
+    prepared_ = {};
+}
+
+// An empty document of the same settings as the one shown.
+QTextDocument* ResultsBox::newDocument() {
+    const QTextDocument* shown = document();
     auto* fresh = new QTextDocument(this);
     fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
-    fresh->setDefaultFont(old->defaultFont());
-    fresh->setDefaultTextOption(old->defaultTextOption());
-    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setDefaultFont(shown->defaultFont());
+    fresh->setDefaultTextOption(shown->defaultTextOption());
+    fresh->setDocumentMargin(shown->documentMargin());
     fresh->setUndoRedoEnabled(false);
+    return fresh;
+}
+
+// The document in place of the one shown, which goes to retired_.
+void ResultsBox::showDocument(QTextDocument* next) {
+    QTextDocument* old = document();
     const int caretWidth = cursorWidth();  // kept by the document's layout
     old->setParent(nullptr);  // else setDocument() deletes it here, at the cost we avoid
-    setDocument(fresh);
+    setDocument(next);
     setCursorWidth(caretWidth);
     dropClickCursors();
     retired_.retire(old);

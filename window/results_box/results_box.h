@@ -53,6 +53,14 @@ public:
     std::unique_ptr<QMimeData> clipboardText(qsizetype from, qsizetype to) const;
     std::unique_ptr<QMimeData> clipboardText() const { return clipboardText(0, textLength()); }
 
+    // The results a run has so far, while the box shows nothing and the run has time to spare:
+    // a batch of them goes into a document kept hidden, which setResults() shows at once when
+    // it is given the same text grown, so that the box need not fill all of it after the file.
+    // Only for bytes that stay where they are (with a keeper), up to kPreparedBlocks (showing
+    // the document lays out each block once), and not while assistive tools read the box.
+    void prepare(std::string_view textSoFar, std::shared_ptr<const void> keeper);
+    static constexpr int kPreparedBlocks = 150'000;
+
     bool isFilled() const { return fed_ == text_.size(); }
     // How much of text() the document holds.
     qsizetype shownLength() const { return fed_; }
@@ -75,7 +83,11 @@ protected:
 private:
     void feedBatch();
     bool endIsBelowView() const;
-    void showEmptyDocument();
+    QTextDocument* newDocument();
+    void showDocument(QTextDocument* next);
+    void showEmptyDocument() { showDocument(newDocument()); }
+    bool showPrepared(QByteArrayView next);
+    void dropPrepared();
     void dropClickCursors();
 
     QByteArrayView text_;
@@ -83,6 +95,16 @@ private:
     qsizetype fed_ = 0;                   // how much of text_ the document holds
     qsizetype openBlock_ = 0;             // characters in the document's last block, still open
     ResultsBlocks blocks_;
+    // The hidden document prepare() fills, as the shown one is described above.
+    struct Prepared {
+        QTextDocument* document = nullptr;
+        QByteArrayView text;
+        std::shared_ptr<const void> keeper;
+        qsizetype fed = 0;
+        qsizetype openBlock = 0;
+        ResultsBlocks blocks;
+    };
+    Prepared prepared_;
     SlicedWork feeder_;
     RetiredDocuments retired_;
 };
