@@ -27,7 +27,8 @@ namespace quarnel {
 // same place that is at least as long as the one shown is that text grown at its end (the
 // results after one more file): only its new end goes in. Any other text, or none, shows an
 // empty document at once; the one it replaces, which may hold a million blocks, is destroyed
-// away from the window's thread (RetiredDocuments).
+// away from the window's thread (RetiredDocuments). While a run's first results come, the box
+// may fill their document ahead, hidden (prepare()), and show it whole once they are given.
 class ResultsBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -59,7 +60,7 @@ public:
     // Only for bytes that stay where they are (with a keeper), up to kPreparedBlocks (showing
     // the document lays out each block once), and not while assistive tools read the box.
     void prepare(std::string_view textSoFar, std::shared_ptr<const void> keeper);
-    static constexpr int kPreparedBlocks = 150'000;
+    static constexpr int kPreparedBlocks = 100'000;
 
     bool isFilled() const { return fed_ == text_.size(); }
     // How much of text() the document holds.
