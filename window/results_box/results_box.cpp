@@ -71,11 +71,9 @@ void ResultsBox::setResults(std::string_view text, std::shared_ptr<const void> k
         blocks_.clear();
         emit releasingText();
     }
-    if (text_.isEmpty() && showPrepared(next)) {
-        // Its blocks are in place; what the run added since goes in below.
-    } else {
-        dropPrepared();
-    }
+    // What was filled ahead is shown, and what the run added since goes in below it.
+    const bool shownAhead = text_.isEmpty() && showPrepared(next);
+    if (!shownAhead) dropPrepared();
     text_ = next;
     keeper_ = std::move(keeper);
     // One batch at once: results of ordinary size show without waiting for the loop.
