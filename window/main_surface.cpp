@@ -116,7 +116,7 @@ void MainSurface::pumpEvents(std::uint64_t yields, std::uint64_t bytes) {
     pump_.offer(yields + bytes);
 }
 
-// Asked every few milliseconds of a wait: the clock is read at each.
+// Asked as a wait begins and every few milliseconds of it: the clock is read at each.
 void MainSurface::waitForRecords() {
     pump_.offer(EventPump::kWorkPerClockRead);
     // Time the run's thread would only wait: the box fills the document of this file's

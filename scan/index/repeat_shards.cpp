@@ -200,13 +200,11 @@ void RepeatShards::takePlaced(Shard& own) {
     // Each "@" from the address's end, by the characters after it: the results text is not
     // read here.
     std::size_t i = own.taken;
-    if (own.copying || i < own.copiedFresh) {
-        for (; i < placed && (own.copying || i < own.copiedFresh); ++i) {
-            own.copiedAt.push_back(own.placed.end(i) - own.copiedRight[i - own.taken] - 1);
-        }
-        own.copiedRight.erase(own.copiedRight.begin(),
-                              own.copiedRight.begin() + static_cast<std::ptrdiff_t>(i - own.taken));
+    for (; i < placed && (own.copying || i < own.copiedFresh); ++i) {
+        own.copiedAt.push_back(own.placed.end(i) - own.copiedRight[i - own.taken] - 1);
     }
+    own.copiedRight.erase(own.copiedRight.begin(),
+                          own.copiedRight.begin() + static_cast<std::ptrdiff_t>(i - own.taken));
     for (; i < placed; ++i) {
         const Waiting& in = own.waitingOf(i);
         own.placedAt.push_back(own.placed.end(i) - in.right[i - in.first] - 1);

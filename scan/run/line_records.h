@@ -283,7 +283,7 @@ public:
 
     // The next record; raises the producer's failure where it stands among the records.
     LineRecord next();
-    // What runs, every RecordQueue::kServeEvery, while next() waits for a slab.
+    // What runs as next() begins to wait for a slab, and every RecordQueue::kServeEvery of it.
     void whileWaiting(std::function<void()> serve) { whileWaiting_ = std::move(serve); }
 
 private:
